@@ -1,0 +1,111 @@
+#pragma once
+// The controls a window is made of. Each one wraps a Qt widget that the form
+// library creates from the window's stored layout; the program sees only
+// Windows-1251 text and the operations below.
+#include "Component.h"
+#include "Graphics.h"
+
+class QWidget;
+class TForm;
+
+class TControl : public TComponent {
+ public:
+  TControl(AnsiString name, TForm* owner, QWidget* widget);
+
+  int Left() const;
+  int Top() const;
+  int Width() const;
+  int Height() const;
+  bool Visible() const;
+  void SetVisible(bool visible);
+  bool Enabled() const;
+  void SetEnabled(bool enabled);
+  bool Focused() const;
+  // Gives the control the keyboard focus of its window.
+  void SetFocus();
+  TColor FontColor() const;
+  void SetFontColor(TColor color);
+
+  TForm* Owner() const { return owner_; }
+  // The Qt widget, for the form library and its tests.
+  QWidget* Widget() const { return widget_; }
+
+ private:
+  TForm* owner_;
+  QWidget* widget_;
+};
+
+class TLabel : public TControl {
+ public:
+  using TControl::TControl;
+  AnsiString Caption() const;
+  // Also resizes a label that is sized to its text.
+  void SetCaption(const AnsiString& caption);
+};
+
+class TButton : public TControl {
+ public:
+  using TControl::TControl;
+  AnsiString Caption() const;
+  void SetCaption(const AnsiString& caption);
+  // Runs OnClick as a click by the user would.
+  void Click();
+
+  // With a key-press handler the button is a typing surface: every typed
+  // character goes to the handler and Space or Enter never click it.
+  TKeyPressEvent OnKeyPress;
+  TNotifyEvent OnClick;
+};
+
+class TEdit : public TControl {
+ public:
+  TEdit(AnsiString name, TForm* owner, QWidget* widget);
+  AnsiString Text() const;
+  void SetText(const AnsiString& text);
+  bool ReadOnly() const;
+  // Selection, counted from 0 in characters. Setting the start moves the caret
+  // there and drops the selection; setting the length selects from the start,
+  // cut at the end of the text.
+  int SelStart() const;
+  void SetSelStart(int start);
+  int SelLength() const;
+  void SetSelLength(int length);
+  AnsiString SelText() const;
+  // Replaces the selection (or inserts at the caret) and leaves the caret after it.
+  void SetSelText(const AnsiString& text);
+
+  // Runs on every change of the text, by the user or by the program.
+  TNotifyEvent OnChange;
+};
+
+class TRichEdit : public TControl {
+ public:
+  using TControl::TControl;
+  // The lines, separated by "\n".
+  AnsiString Text() const;
+  void SetText(const AnsiString& text);
+};
+
+class TTrackBar : public TControl {
+ public:
+  TTrackBar(AnsiString name, TForm* owner, QWidget* widget);
+  int Min() const;
+  int Max() const;
+  int Position() const;
+  // Kept within Min..Max.
+  void SetPosition(int position);
+  int Frequency() const;
+
+  // Runs whenever the position changes, by the user or by the program.
+  TNotifyEvent OnChange;
+};
+
+class TPanel : public TControl {
+ public:
+  using TControl::TControl;
+};
+
+class TImage : public TControl {
+ public:
+  using TControl::TControl;
+};

@@ -1,0 +1,147 @@
+#include "Forms.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QScreen>
+
+#include "qt/FormBuilder.h"
+#include "qt/QtText.h"
+#include "qt/Widgets.h"
+
+TForm::TForm(AnsiString name) : TComponent(std::move(name)) {}
+TForm::~TForm() = default;
+
+AnsiString TForm::Caption() const { return forms::FromQt(window_->windowTitle()); }
+int TForm::Left() const { return window_->x(); }
+int TForm::Top() const { return window_->y(); }
+int TForm::ClientWidth() const { return client_->width(); }
+int TForm::ClientHeight() const { return client_->height(); }
+bool TForm::Visible() const { return window_->isVisible(); }
+QWidget* TForm::Window() const { return window_.get(); }
+QWidget* TForm::Client() const { return client_; }
+
+void TForm::Show() {
+  window_->show();
+  window_->raise();
+  window_->activateWindow();
+}
+
+void TForm::Hide() { window_->hide(); }
+
+namespace {
+
+bool SameName(const AnsiString& a, const AnsiString& b) {
+  return a.Length() == b.Length() &&
+         std::equal(a.Bytes().begin(), a.Bytes().end(), b.Bytes().begin(),
+                    [](char x, char y) { return UpCase(x) == UpCase(y); });
+}
+
+}  // namespace
+
+TComponent* TForm::FindComponent(const AnsiString& name) const {
+  for (const auto& component : components_)
+    if (SameName(component->Name(), name)) return component.get();
+  return nullptr;
+}
+
+void TForm::Build() {
+  Builder(*this).Run(StoredLayout());
+  Loaded();
+}
+
+// ---------------------------------------------------------------------------
+
+TApplication* Application = [] {
+  static TApplication application;
+  return &application;
+}();
+
+namespace {
+
+QWidget* ActiveWindow() { return QApplication::activeWindow(); }
+
+}  // namespace
+
+void DispatchEvent(const std::function<void()>& handler) noexcept {
+  try {
+    handler();
+  } catch (const std::exception& error) {
+    Application->ShowException(error);
+  } catch (...) {
+    Application->ShowException(Exception(""));
+  }
+}
+
+TApplication::TApplication() : TComponent("Application") {}
+TApplication::~TApplication() = default;
+
+void TApplication::Initialize() {
+  if (QApplication::instance() == nullptr) {
+    // The program's name is all that Qt sees of the command line.
+    static int argc = 1;
+    static char name[] = "quoravex";
+    static char* argv[] = {name, nullptr};
+    new QApplication(argc, argv);
+  }
+  QApplication::setStyle(QStringLiteral("Fusion"));
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void TApplication::SetTitle(const AnsiString& title) {
+  title_ = title;
+  QApplication::setApplicationName(forms::ToQt(title));
+}
+
+void TApplication::SetIcon(const char* const* xpm) {
+  icon_ = xpm;
+  QApplication::setWindowIcon(QIcon(QPixmap(xpm)));
+}
+
+void TApplication::Adopt(std::unique_ptr<TForm> form) {
+  TForm& built = *form;
+  forms_.push_back(std::move(form));
+  built.Build();
+  if (main_ == nullptr) main_ = &built;
+  if (built.OnCreate) built.OnCreate(&built);
+}
+
+void TApplication::Run() {
+  if (main_ == nullptr) return;
+  main_->Show();
+  QApplication::exec();
+}
+
+void TApplication::Terminate() { QApplication::exit(0); }
+
+void TApplication::DestroyForms() {
+  forms_.clear();
+  main_ = nullptr;
+}
+
+void TApplication::ShowException(const std::exception& error) {
+  const auto* own = dynamic_cast<const Exception*>(&error);
+  MessageBox(own ? own->Message() : AnsiString(error.what()), title_, MB_OK | MB_ICONSTOP);
+}
+
+int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
+  QWidget* before = ActiveWindow();
+  QPointer<QWidget> window = before;
+  QPointer<QWidget> focus = before ? before->focusWidget() : nullptr;
+
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  if ((flags & 0xF0) == MB_ICONINFORMATION) icon = QMessageBox::Information;
+  if ((flags & 0xF0) == MB_ICONSTOP) icon = QMessageBox::Critical;
+  QMessageBox box(icon, forms::ToQt(caption), forms::ToQt(text), QMessageBox::Ok, before);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+
+  // Qt leaves no window active after a modal box when no window manager runs:
+  // hand the activation and the focus back, so typing goes on without a click.
+  if (window && window->isVisible()) {
+    window->activateWindow();
+    if (focus) focus->setFocus(Qt::OtherFocusReason);
+  }
+  return IDOK;
+}

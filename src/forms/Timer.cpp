@@ -1,0 +1,28 @@
+#include "Timer.h"
+
+#include <QTimer>
+
+TTimer::TTimer(AnsiString name) : TComponent(std::move(name)), timer_(std::make_unique<QTimer>()) {
+  QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
+}
+
+TTimer::~TTimer() = default;
+
+void TTimer::SetEnabled(bool enabled) {
+  enabled_ = enabled;
+  Restart();
+}
+
+void TTimer::SetInterval(int milliseconds) {
+  interval_ = milliseconds;
+  Restart();
+}
+
+void TTimer::Restart() {
+  if (enabled_ && interval_ > 0) timer_->start(interval_);
+  else timer_->stop();
+}
+
+void TTimer::Tick() {
+  if (OnTimer) DispatchEvent([this] { OnTimer(this); });
+}

@@ -1,0 +1,134 @@
+#include "Widgets.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include "../Forms.h"
+#include "QtText.h"
+
+namespace forms {
+
+int TypedByte(const QKeyEvent& event) {
+  const Qt::KeyboardModifiers mods = event.modifiers();
+  const int key = event.key();
+  if (mods & Qt::AltModifier) return -1;
+  switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Backspace: return 8;
+    default: break;
+  }
+  if (mods & Qt::ControlModifier) {
+    if (key >= Qt::Key_A && key <= Qt::Key_Z) return key - Qt::Key_A + 1;
+    switch (key) {
+      case Qt::Key_At: case Qt::Key_Space: return 0;
+      case Qt::Key_BracketLeft: return 27;
+      case Qt::Key_Backslash: return 28;
+      case Qt::Key_BracketRight: return 29;
+      case Qt::Key_AsciiCircum: return 30;
+      case Qt::Key_Underscore: return 31;
+      default: return -1;
+    }
+  }
+  const QString text = event.text();
+  if (text.isEmpty()) return -1;
+  return static_cast<unsigned char>(ByteOf(text[0]));
+}
+
+namespace {
+
+bool IsFocusMove(int key) {
+  return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
+}  // namespace
+
+void KeyButton::keyPressEvent(QKeyEvent* event) {
+  if (!typed) {
+    QPushButton::keyPressEvent(event);
+    return;
+  }
+  if (IsFocusMove(event->key()) && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier))) {
+    focusNextPrevChild(event->key() == Qt::Key_Right || event->key() == Qt::Key_Down);
+    return;
+  }
+  const int byte = TypedByte(*event);
+  if (byte < 0) {
+    event->ignore();  // Alt combinations go on to the menu bar
+    return;
+  }
+  char key = static_cast<char>(byte);
+  typed(key);
+}
+
+void KeyButton::keyReleaseEvent(QKeyEvent* event) {
+  if (!typed) QPushButton::keyReleaseEvent(event);
+}
+
+void KeyButton::focusInEvent(QFocusEvent* event) {
+  QPushButton::focusInEvent(event);
+  update();
+}
+
+void KeyButton::focusOutEvent(QFocusEvent* event) {
+  QPushButton::focusOutEvent(event);
+  update();
+}
+
+void KeyButton::paintEvent(QPaintEvent* event) {
+  if (!typed || !hasFocus()) {
+    QPushButton::paintEvent(event);
+    return;
+  }
+  // The key that holds the focus is the next key to press: a dark face with a
+  // bright rim and white lettering, readable at a glance from any distance.
+  QPainter painter(this);
+  const QRect face = rect().adjusted(1, 1, -1, -1);
+  painter.fillRect(face, QColor(0x0B, 0x3D, 0x91));
+  painter.setPen(QPen(QColor(0xFF, 0xC8, 0x00), 3));
+  painter.drawRect(face.adjusted(1, 1, -2, -2));
+  painter.setPen(Qt::white);
+  painter.setFont(font());
+  painter.drawText(face, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
+bool LineEdit::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const QKeySequence pressed(key->modifiers() | Qt::Key(key->key()));
+    if (auto* bar = window()->findChild<QMenuBar*>()) {
+      for (QAction* action : bar->findChildren<QAction*>()) {
+        if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+          event->ignore();
+          return false;
+        }
+      }
+    }
+  }
+  return QLineEdit::event(event);
+}
+
+void ImageBox::SetPicture(const QPixmap& picture) {
+  setPixmap(picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void FormWindow::closeEvent(QCloseEvent* event) {
+  event->accept();
+  if (Application->MainForm() == form_) Application->Terminate();
+}
+
+void FormWindow::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && defaultButton && defaultButton->isEnabled() && defaultButton->isVisible()) {
+    defaultButton->click();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+}  // namespace forms

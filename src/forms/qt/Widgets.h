@@ -1,0 +1,69 @@
+#pragma once
+// The Qt widgets behind the controls, where Qt's default behaviour differs
+// from what a window of the program needs.
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QWidget>
+#include <functional>
+
+class QKeyEvent;
+class TForm;
+
+namespace forms {
+
+// The Windows-1251 byte that a key event types, or -1 for none: Enter 13,
+// Escape 27, Backspace 8, Ctrl+letter its control character; characters
+// without a Windows-1251 form give '?'. Alt combinations type nothing.
+int TypedByte(const QKeyEvent& event);
+
+// A push button that can be a typing surface: with a key handler it hands
+// every typed character to it, never clicks on Space or Enter, moves the focus
+// along the tab order with the arrow keys, and wears a strongly marked face
+// while it holds the focus.
+class KeyButton : public QPushButton {
+ public:
+  explicit KeyButton(QWidget* parent) : QPushButton(parent) {}
+  std::function<void(char&)> typed;  // empty: an ordinary push button
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void keyReleaseEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+};
+
+// A line edit that leaves the keys of its window's enabled menu shortcuts to
+// the menu, also when it is read-only.
+class LineEdit : public QLineEdit {
+ public:
+  explicit LineEdit(QWidget* parent) : QLineEdit(parent) {}
+
+ protected:
+  bool event(QEvent* event) override;
+};
+
+// An image that shows its picture scaled to fit, proportions kept, centred.
+class ImageBox : public QLabel {
+ public:
+  explicit ImageBox(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCenter); }
+  void SetPicture(const QPixmap& picture);
+};
+
+// The top-level window of a form.
+class FormWindow : public QWidget {
+ public:
+  FormWindow(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form) {}
+  QPushButton* defaultButton = nullptr;  // pressed by Enter
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  TForm* form_;
+};
+
+}  // namespace forms

@@ -1,0 +1,3 @@
+#pragma once
+// The program icon as XPM rows.
+extern const char* const kProgramIcon[];

@@ -1,0 +1,62 @@
+#pragma once
+// The main window: status row, target and typed lines, the on-screen keyboard,
+// the menu, and the key list that turns a character into its on-screen key.
+#include "forms/Forms.h"
+#include "forms/StringList.h"
+
+class TForm1 : public TForm {
+ public:
+  TForm1() : TForm("Form1") {}
+
+  TImage* Image1 = nullptr;
+  TLabel* Label1 = nullptr;
+  TLabel* Label2 = nullptr;
+  TLabel* Label3 = nullptr;
+  TLabel* Label4 = nullptr;
+  TLabel* Label5 = nullptr;
+  TLabel* Label6 = nullptr;
+  TEdit* Edit1 = nullptr;
+  TEdit* Edit2 = nullptr;
+  TEdit* Edit3 = nullptr;
+  TTimer* Timer1 = nullptr;
+  TMainMenu* MainMenu2 = nullptr;
+  TMenuItem* wteew1 = nullptr;
+  TMenuItem* N1 = nullptr;
+  TMenuItem* N2 = nullptr;
+  TMenuItem* N3 = nullptr;
+  TMenuItem* N4 = nullptr;
+  TMenuItem* N5 = nullptr;
+  TMenuItem* N6 = nullptr;
+  TMenuItem* N7 = nullptr;
+  TMenuItem* N8 = nullptr;
+  TMenuItem* N9 = nullptr;
+  TMenuItem* N10 = nullptr;
+  TMenuItem* N11 = nullptr;
+  TMenuItem* N12 = nullptr;
+  TMenuItem* N13 = nullptr;
+
+  void FormCreate(TObject* Sender);
+  void Button1KeyPress(TObject* Sender, char& Key);
+  void Timer1Timer(TObject* Sender);
+  void N2Click(TObject* Sender);
+  void N3Click(TObject* Sender);
+  void YR1Click(TObject* Sender);
+  void N12Click(TObject* Sender);
+  void N13Click(TObject* Sender);
+  void N9Click(TObject* Sender);
+  void N10Click(TObject* Sender);
+  void N5Click(TObject* Sender);
+  void N6Click(TObject* Sender);
+  void N7Click(TObject* Sender);
+
+  static constexpr int KeyCount = 71;
+  static constexpr int LevelCount = 23;
+
+ protected:
+  const TFormLayout& StoredLayout() const override;
+  void Loaded() override;
+};
+
+extern TForm1* Form1;
+// Entry n is the caption of Button<n>; filled by FormCreate, grown by layout switches.
+extern TStringList* KeyList;

@@ -1,0 +1,13 @@
+#pragma once
+// The speed regulator window.
+#include "forms/Forms.h"
+
+class TForm3 : public TForm {
+ public:
+  TForm3() : TForm("Form3") {}
+
+ protected:
+  const TFormLayout& StoredLayout() const override;
+};
+
+extern TForm3* Form3;

@@ -1,0 +1,5 @@
+#include <gtest/gtest.h>
+
+#include "Unit1.h"
+
+TEST(MainWindow, Placeholder) { SUCCEED(); }
