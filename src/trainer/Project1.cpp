@@ -6,15 +6,19 @@
 #include "Unit3.h"
 #include "Unit4.h"
 
+void StartProject() {
+  Application->Initialize();
+  Application->SetTitle("Quoravex");
+  Application->SetIcon(kProgramIcon);
+  Application->CreateForm(Form1);
+  Application->CreateForm(Form2);
+  Application->CreateForm(Form3);
+  Application->CreateForm(AboutBox);
+}
+
 int RunProject() {
   try {
-    Application->Initialize();
-    Application->SetTitle("Quoravex");
-    Application->SetIcon(kProgramIcon);
-    Application->CreateForm(Form1);
-    Application->CreateForm(Form2);
-    Application->CreateForm(Form3);
-    Application->CreateForm(AboutBox);
+    StartProject();
     Application->Run();
   } catch (const Exception& error) {
     Application->ShowException(error);

@@ -62,6 +62,12 @@ void TForm1::FormCreate(TObject* /*Sender*/) {
   }
 }
 
+TButton* TForm1::KeyOf(const AnsiString& Character) const {
+  const int number = KeyList->IndexOf(Character);
+  if (number < 1 || number > KeyCount) return nullptr;
+  return dynamic_cast<TButton*>(FindComponent("Button" + IntToStr(number)));
+}
+
 // The exercise, the levels and the layouts fill these in.
 void TForm1::Button1KeyPress(TObject* /*Sender*/, char& /*Key*/) {}
 void TForm1::Timer1Timer(TObject* /*Sender*/) {}

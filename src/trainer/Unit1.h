@@ -49,6 +49,10 @@ class TForm1 : public TForm {
   void N6Click(TObject* Sender);
   void N7Click(TObject* Sender);
 
+  // The on-screen key that carries `Character`: the key numbered by the lowest
+  // KeyList index holding it (case ignored), when that index is 1..71.
+  TButton* KeyOf(const AnsiString& Character) const;
+
   static constexpr int KeyCount = 71;
   static constexpr int LevelCount = 23;
 
