@@ -178,8 +178,8 @@ TEST_F(MainWindow, MenuTree) {
           const Item& want = items[static_cast<std::size_t>(i)];
           TMenuItem* got = at(i);
           const std::string here = path + "/" + got->Name().Bytes();
-          if (want.name) EXPECT_EQ(got->Name(), AnsiString(want.name)) << here;
-          else EXPECT_EQ(got->Name(), "YR" + IntToStr(i + 1)) << here;
+          const AnsiString name = want.name ? AnsiString(want.name) : "YR" + IntToStr(i + 1);
+          EXPECT_EQ(got->Name(), name) << here;
           if (want.caption) EXPECT_EQ(forms::ToQt(got->Caption()), QString::fromUtf8(want.caption)) << here;
           EXPECT_EQ(got->ShortCut(), AnsiString(want.shortcut)) << here;
           check(want.children, [got](int k) { return got->Items(k); }, got->Count(), here);
