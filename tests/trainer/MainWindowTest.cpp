@@ -180,7 +180,9 @@ TEST_F(MainWindow, MenuTree) {
           const std::string here = path + "/" + got->Name().Bytes();
           const AnsiString name = want.name ? AnsiString(want.name) : "YR" + IntToStr(i + 1);
           EXPECT_EQ(got->Name(), name) << here;
-          if (want.caption) EXPECT_EQ(forms::ToQt(got->Caption()), QString::fromUtf8(want.caption)) << here;
+          if (want.caption) {
+            EXPECT_EQ(forms::ToQt(got->Caption()), QString::fromUtf8(want.caption)) << here;
+          }
           EXPECT_EQ(got->ShortCut(), AnsiString(want.shortcut)) << here;
           check(want.children, [got](int k) { return got->Items(k); }, got->Count(), here);
         }
