@@ -68,14 +68,7 @@ TButton* TForm1::KeyOf(const AnsiString& Character) const {
   return dynamic_cast<TButton*>(FindComponent("Button" + IntToStr(number)));
 }
 
-// The exercise, the levels and the layouts fill these in.
-void TForm1::Button1KeyPress(TObject* /*Sender*/, char& /*Key*/) {}
-void TForm1::Timer1Timer(TObject* /*Sender*/) {}
-void TForm1::N2Click(TObject* /*Sender*/) {}
-void TForm1::N3Click(TObject* /*Sender*/) {}
-void TForm1::YR1Click(TObject* /*Sender*/) {}
-void TForm1::N12Click(TObject* /*Sender*/) {}
-void TForm1::N13Click(TObject* /*Sender*/) {}
+// Help and Exit fill these in.
 void TForm1::N5Click(TObject* /*Sender*/) {}
 void TForm1::N7Click(TObject* /*Sender*/) {}
 

@@ -3,6 +3,7 @@
 // the menu, and the key list that turns a character into its on-screen key.
 #include "forms/Forms.h"
 #include "forms/StringList.h"
+#include "LevelPairs.h"
 
 class TForm1 : public TForm {
  public:
@@ -54,13 +55,24 @@ class TForm1 : public TForm {
   TButton* KeyOf(const AnsiString& Character) const;
 
   static constexpr int KeyCount = 71;
-  static constexpr int LevelCount = 23;
+  static constexpr int LevelCount = kLevelCount;
 
  protected:
   const TFormLayout& StoredLayout() const override;
   void Loaded() override;
+
+ private:
+  // Relabels the layout keys, extends KeyList, and sets the level captions and
+  // the level 1 set of the layout switched to.
+  void SwitchLayout(bool toRussian);
 };
 
+// The caption of a letter key in the other layout: only the first character is
+// read (ERangeError for an empty caption) and the result has one character.
+AnsiString SwapLayoutChar(AnsiString Caption);
+
 extern TForm1* Form1;
+// The length of the level character set at the last draw.
+extern int LevelLength;
 // Entry n is the caption of Button<n>; filled by FormCreate, grown by layout switches.
 extern TStringList* KeyList;
