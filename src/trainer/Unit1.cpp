@@ -1,5 +1,9 @@
 #include "Unit1.h"
 
+#include <cstdlib>
+
+#include "platform/OpenDocument.h"
+
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
@@ -68,9 +72,12 @@ TButton* TForm1::KeyOf(const AnsiString& Character) const {
   return dynamic_cast<TButton*>(FindComponent("Button" + IntToStr(number)));
 }
 
-// Help and Exit fill these in.
-void TForm1::N5Click(TObject* /*Sender*/) {}
-void TForm1::N7Click(TObject* /*Sender*/) {}
+// Help: the desktop opens Help.txt of the current directory; nothing is said
+// when it is missing or cannot be opened.
+void TForm1::N5Click(TObject* /*Sender*/) { OpenDocument("Help.txt"); }
+
+// Exit: at once, with no question and no report.
+void TForm1::N7Click(TObject* /*Sender*/) { std::exit(0); }
 
 void TForm1::N9Click(TObject* /*Sender*/) { Form2->Show(); }
 void TForm1::N10Click(TObject* /*Sender*/) { Form3->Show(); }

@@ -12,3 +12,6 @@ const TFormLayout& TAboutBox::StoredLayout() const {
   static const TFormLayout layout{.Form = {.Caption = "About"}, .Components = kTwice};
   return layout;
 }
+
+void TAboutBox::Loaded() {}
+void TAboutBox::OKButtonClick(TObject* /*Sender*/) {}
