@@ -53,10 +53,9 @@ void TForm::Build() {
 
 // ---------------------------------------------------------------------------
 
-TApplication* Application = [] {
-  static TApplication application;
-  return &application;
-}();
+// Never destroyed: the windows live until the process ends, and tearing them
+// down after Qt's own globals are gone would crash at exit.
+TApplication* Application = new TApplication;
 
 namespace {
 
@@ -102,7 +101,6 @@ void TApplication::SetIcon(const char* const* xpm) {
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
   TForm& built = *form;
   forms_.push_back(std::move(form));
-  built.Build();
   if (main_ == nullptr) main_ = &built;
   if (built.OnCreate) built.OnCreate(&built);
 }
@@ -141,6 +139,9 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
   // hand the activation and the focus back, so typing goes on without a click.
   if (window && window->isVisible()) {
     window->activateWindow();
+    // The platform's answer to the request may come later or never; the
+    // program goes on typing now.
+    if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
     if (focus) focus->setFocus(Qt::OtherFocusReason);
   }
   return IDOK;

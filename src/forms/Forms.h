@@ -83,10 +83,17 @@ class TApplication : public TComponent {
 
   // Allocates the window into `reference`, builds it from its stored layout,
   // then runs its create handler. The first window created is the main window.
+  // A window whose layout fails to build is freed and `reference` set to null.
   template <class T>
   void CreateForm(T*& reference) {
     auto form = std::make_unique<T>();
     reference = form.get();
+    try {
+      static_cast<TForm&>(*form).Build();
+    } catch (...) {
+      reference = nullptr;
+      throw;
+    }
     Adopt(std::move(form));
   }
   TForm* MainForm() const { return main_; }
@@ -106,6 +113,7 @@ class TApplication : public TComponent {
   void DestroyForms();
 
  private:
+  // Takes a built window: the main one if it is the first, then its create handler.
   void Adopt(std::unique_ptr<TForm> form);
 
   AnsiString title_;

@@ -40,6 +40,7 @@ struct TComponentDecl {
   bool Visible = true;
   bool ReadOnly = false;
   bool AutoSize = false;                          // labels sized to their text
+  bool WordWrap = false;                          // labels wrapped within their width
   TAlignment Alignment = TAlignment::Left;
   std::optional<TColor> Color = std::nullopt;     // background
   bool Border = true;                             // edit fields and rich-text boxes

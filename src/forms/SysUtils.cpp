@@ -32,10 +32,13 @@ int StrToInt(const AnsiString& text) {
   const std::string& s = text.Bytes();
   const char* first = s.data();
   const char* last = s.data() + s.size();
-  if (first != last && *first == '+') ++first;
+  // from_chars reads a '-' but not a '+'; after a '+' no second sign may follow.
+  const bool plus = first != last && *first == '+';
+  if (plus) ++first;
   long long value = 0;
   const auto [end, error] = std::from_chars(first, last, value);
-  if (first == last || error != std::errc() || end != last || value < std::numeric_limits<int>::min() ||
+  if (first == last || (plus && *first == '-') || error != std::errc() || end != last ||
+      value < std::numeric_limits<int>::min() ||
       value > std::numeric_limits<int>::max())
     throw EConvertError("\""_cp + text + "\" не является целым числом"_cp);
   return static_cast<int>(value);

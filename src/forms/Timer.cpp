@@ -3,7 +3,11 @@
 #include <QTimer>
 
 TTimer::TTimer(AnsiString name) : TComponent(std::move(name)), timer_(std::make_unique<QTimer>()) {
+  // A coarse timer may move its wake-up by up to 5% to share it with others,
+  // which would cut short the full interval that a restart promises.
+  timer_->setTimerType(Qt::PreciseTimer);
   QObject::connect(timer_.get(), &QTimer::timeout, [this] { Tick(); });
+  Restart();  // enabled from the start, as Enabled() says
 }
 
 TTimer::~TTimer() = default;

@@ -22,6 +22,8 @@ class TTimer : public TComponent {
   void Tick();
 
   TNotifyEvent OnTimer;
+  // The Qt timer, for the form library and its tests.
+  QTimer* Handle() const { return timer_.get(); }
 
  private:
   void Restart();

@@ -114,6 +114,7 @@ void TForm::Builder::BuildComponent(const TComponentDecl& d) {
       auto* label = new QLabel(caption, parent);
       label->setAlignment((d.Alignment == TAlignment::Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
       label->setProperty("autoSize", d.AutoSize);
+      label->setWordWrap(d.WordWrap);
       widget = label;
       component = std::make_unique<TLabel>(d.Name, &form_, widget);
       break;
@@ -129,7 +130,8 @@ void TForm::Builder::BuildComponent(const TComponentDecl& d) {
       widget = button;
       auto owned = std::make_unique<TButton>(d.Name, &form_, widget);
       TButton* control = owned.get();
-      button->typed = [control, button](char& key) {
+      button->typing = [control] { return static_cast<bool>(control->OnKeyPress); };
+      button->typed = [control](char& key) {
         if (control->OnKeyPress) DispatchEvent([&] { control->OnKeyPress(control, key); });
       };
       QObject::connect(button, &QPushButton::clicked, [control] {

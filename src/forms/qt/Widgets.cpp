@@ -49,7 +49,7 @@ bool IsFocusMove(int key) {
 }  // namespace
 
 void KeyButton::keyPressEvent(QKeyEvent* event) {
-  if (!typed) {
+  if (!Typing()) {
     QPushButton::keyPressEvent(event);
     return;
   }
@@ -67,7 +67,7 @@ void KeyButton::keyPressEvent(QKeyEvent* event) {
 }
 
 void KeyButton::keyReleaseEvent(QKeyEvent* event) {
-  if (!typed) QPushButton::keyReleaseEvent(event);
+  if (!Typing()) QPushButton::keyReleaseEvent(event);
 }
 
 void KeyButton::focusInEvent(QFocusEvent* event) {
@@ -81,7 +81,7 @@ void KeyButton::focusOutEvent(QFocusEvent* event) {
 }
 
 void KeyButton::paintEvent(QPaintEvent* event) {
-  if (!typed || !hasFocus()) {
+  if (!Typing() || !hasFocus()) {
     QPushButton::paintEvent(event);
     return;
   }

@@ -25,7 +25,9 @@ int TypedByte(const QKeyEvent& event);
 class KeyButton : public QPushButton {
  public:
   explicit KeyButton(QWidget* parent) : QPushButton(parent) {}
-  std::function<void(char&)> typed;  // empty: an ordinary push button
+  // Asked at every key: the program sets and clears key handlers at any time.
+  std::function<bool()> typing;      // empty or false: an ordinary push button
+  std::function<void(char&)> typed;  // where the typed characters go
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -33,6 +35,9 @@ class KeyButton : public QPushButton {
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  bool Typing() const { return typing && typing(); }
 };
 
 // A line edit that leaves the keys of its window's enabled menu shortcuts to

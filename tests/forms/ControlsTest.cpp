@@ -1,0 +1,333 @@
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+
+#include "TestForm.h"
+#include "forms/qt/QtText.h"
+
+namespace {
+
+using Controls = StandardFormTest;
+
+TEST_F(Controls, EditOnChangeRunsOnEveryChangeByTheUserAndTheProgram) {
+  TEdit& input = Find<TEdit>("Input");
+  int changes = 0;
+  input.OnChange = [&](TObject* sender) {
+    EXPECT_EQ(sender, &input);
+    ++changes;
+  };
+  input.SetText("ab");
+  EXPECT_EQ(changes, 1);
+  input.SetSelStart(2);
+  input.SetSelText("c");
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(input.Text(), AnsiString("abc"));
+
+  input.SetFocus();
+  Type(Qt::Key_D, "d");
+  Type(static_cast<Qt::Key>(0x0416), QString::fromUtf8("ж"));
+  Press(Qt::Key_Backspace);
+  EXPECT_EQ(changes, 5);
+  EXPECT_EQ(input.Text(), AnsiString("abcd"));
+
+  // The read-only line changes only by the program, and says so too.
+  TEdit& line = Find<TEdit>("Line");
+  int lineChanges = 0;
+  line.OnChange = [&](TObject*) { ++lineChanges; };
+  line.SetText("D K");
+  line.SetSelStart(0);
+  line.SetSelLength(1);
+  line.SetSelText("");
+  EXPECT_EQ(lineChanges, 2);
+}
+
+TEST_F(Controls, EditSelection) {
+  TEdit& input = Find<TEdit>("Input");
+  input.SetText("Hello");
+  input.SetSelStart(1);
+  EXPECT_EQ(input.SelStart(), 1);
+  EXPECT_EQ(input.SelLength(), 0);
+  EXPECT_EQ(input.SelText(), AnsiString());
+
+  input.SetSelLength(3);
+  EXPECT_EQ(input.SelStart(), 1);
+  EXPECT_EQ(input.SelLength(), 3);
+  EXPECT_EQ(input.SelText(), AnsiString("ell"));
+
+  input.SetSelLength(100);  // cut at the end of the text
+  EXPECT_EQ(input.SelStart(), 1);
+  EXPECT_EQ(input.SelLength(), 4);
+  EXPECT_EQ(input.SelText(), AnsiString("ello"));
+
+  input.SetSelText("ipp");  // replaces the selection; the caret after it
+  EXPECT_EQ(input.Text(), AnsiString("Hipp"));
+  EXPECT_EQ(input.SelStart(), 4);
+  EXPECT_EQ(input.SelLength(), 0);
+
+  input.SetSelStart(0);  // no selection: inserts at the caret
+  input.SetSelText(">");
+  EXPECT_EQ(input.Text(), AnsiString(">Hipp"));
+  EXPECT_EQ(input.SelStart(), 1);
+
+  input.SetSelStart(2);
+  input.SetSelLength(2);
+  input.SetSelStart(3);  // drops the selection
+  EXPECT_EQ(input.SelStart(), 3);
+  EXPECT_EQ(input.SelLength(), 0);
+
+  input.SetSelStart(99);
+  EXPECT_EQ(input.SelStart(), 5);
+  input.SetSelLength(2);
+  EXPECT_EQ(input.SelLength(), 0);
+  input.SetSelStart(-3);
+  EXPECT_EQ(input.SelStart(), 0);
+  input.SetSelLength(-2);
+  EXPECT_EQ(input.SelLength(), 0);
+}
+
+TEST_F(Controls, RemovingTheLastCharacterOfAnEdit) {
+  // As a typing line takes back a character: select from Length-1 with length
+  // Length, replace with nothing. Also on the read-only line.
+  for (const char* name : {"Input", "Line"}) {
+    SCOPED_TRACE(name);
+    TEdit& edit = Find<TEdit>(name);
+    edit.SetText("абв"_cp);
+    int changes = 0;
+    edit.OnChange = [&](TObject*) { ++changes; };
+    edit.SetSelStart(edit.Text().Length() - 1);
+    edit.SetSelLength(edit.Text().Length());
+    EXPECT_EQ(edit.SelText(), "в"_cp);
+    edit.SetSelText("");
+    EXPECT_EQ(edit.Text(), "аб"_cp);
+    EXPECT_EQ(changes, 1);
+
+    edit.SetText("x");
+    edit.SetSelStart(edit.Text().Length() - 1);
+    edit.SetSelLength(edit.Text().Length());
+    edit.SetSelText("");
+    EXPECT_TRUE(edit.Text().IsEmpty());
+  }
+}
+
+TEST_F(Controls, SetSelTextWorksOnAReadOnlyEdit) {
+  TEdit& line = Find<TEdit>("Line");
+  ASSERT_TRUE(line.ReadOnly());
+  line.SetSelStart(1);
+  line.SetSelLength(1);
+  line.SetSelText("-");
+  EXPECT_EQ(line.Text(), AnsiString("F-J"));
+  EXPECT_TRUE(line.ReadOnly());
+  EXPECT_EQ(line.SelStart(), 2);
+  // The user still cannot type into it.
+  line.SetFocus();
+  Type(Qt::Key_Q, "q");
+  EXPECT_EQ(line.Text(), AnsiString("F-J"));
+}
+
+TEST_F(Controls, FontColourIsTheColourTheTextIsDrawnIn) {
+  struct Case {
+    const char* name;
+    QPalette::ColorRole role;
+  } const cases[] = {
+      {"Count", QPalette::WindowText},
+      {"KeyA", QPalette::ButtonText},
+      {"Line", QPalette::Text},
+      {"Input", QPalette::Text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TControl& control = Find<TControl>(c.name);
+    control.SetFontColor(0x563412);  // 0x00BBGGRR
+    EXPECT_EQ(control.FontColor(), TColor{0x563412});
+    EXPECT_EQ(control.Widget()->palette().color(c.role), QColor(0x12, 0x34, 0x56));
+    control.SetFontColor(clRed);
+    EXPECT_EQ(control.FontColor(), clRed);
+    EXPECT_EQ(control.Widget()->palette().color(c.role), QColor(Qt::red));
+  }
+  // A control without a font of its own draws in the system colour.
+  EXPECT_EQ(Find<TControl>("Push").FontColor(),
+            forms::FromQColor(QApplication::palette().color(QPalette::ButtonText)));
+}
+
+TEST_F(Controls, LayoutFontColoursReachTheControls) {
+  struct Case {
+    const char* name;
+    QPalette::ColorRole role;
+  } const cases[] = {
+      {"Count", QPalette::WindowText},
+      {"KeyA", QPalette::ButtonText},
+      {"Line", QPalette::Text},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Find<TControl>(c.name).FontColor(), clGreen);
+    EXPECT_EQ(Find<TControl>(c.name).Widget()->palette().color(c.role), QColor(0, 0x80, 0));
+  }
+}
+
+TEST_F(Controls, TrackBarPositionStaysWithinItsRange) {
+  TTrackBar& pace = Find<TTrackBar>("Pace");
+  EXPECT_EQ(pace.Min(), 1);
+  EXPECT_EQ(pace.Max(), 9);
+  EXPECT_EQ(pace.Position(), 5);
+  EXPECT_EQ(pace.Frequency(), 1);
+  std::vector<int> seen;
+  pace.OnChange = [&](TObject* sender) {
+    EXPECT_EQ(sender, &pace);
+    seen.push_back(pace.Position());
+  };
+  pace.SetPosition(7);
+  pace.SetPosition(7);  // no change, no event
+  pace.SetPosition(100);
+  pace.SetPosition(-4);
+  pace.SetPosition(1);
+  EXPECT_EQ(seen, (std::vector<int>{7, 9, 1}));
+  EXPECT_EQ(pace.Position(), 1);
+
+  // By the user: one step per arrow key.
+  QTest::keyClick(pace.Widget(), Qt::Key_Right);
+  QTest::keyClick(pace.Widget(), Qt::Key_Right);
+  QTest::keyClick(pace.Widget(), Qt::Key_Left);
+  EXPECT_EQ(seen, (std::vector<int>{7, 9, 1, 2, 3, 2}));
+  EXPECT_EQ(pace.Position(), 2);
+}
+
+TEST_F(Controls, TimerFromTheLayoutRunsEverySecondUntilDisabled) {
+  TTimer& clock = Find<TTimer>("Clock");
+  EXPECT_EQ(clock.Interval(), 1000);
+  EXPECT_TRUE(clock.Enabled());
+  ASSERT_NE(clock.Handle(), nullptr);
+  EXPECT_TRUE(clock.Handle()->isActive());
+  EXPECT_EQ(clock.Handle()->interval(), 1000);
+
+  clock.SetEnabled(false);
+  EXPECT_FALSE(clock.Enabled());
+  EXPECT_FALSE(clock.Handle()->isActive());
+
+  static constexpr TComponentDecl off[] = {
+      {.Kind = TKind::Timer, .Name = "Pause", .Enabled = false, .Interval = 250}};
+  TestForm* other = TestForm::Create({.Form = {.Caption = "", .ClientWidth = 10, .ClientHeight = 10},
+                                      .Components = off});
+  TTimer& pause = other->Get<TTimer>("Pause");
+  EXPECT_FALSE(pause.Enabled());
+  EXPECT_EQ(pause.Interval(), 250);
+  EXPECT_FALSE(pause.Handle()->isActive());
+}
+
+TEST_F(Controls, ATimerMadeInCodeRunsAsItsEnabledSays) {
+  TTimer timer("Loose");
+  EXPECT_EQ(timer.Interval(), 1000);
+  EXPECT_TRUE(timer.Enabled());
+  EXPECT_TRUE(timer.Handle()->isActive());
+  EXPECT_EQ(timer.Handle()->interval(), 1000);
+}
+
+TEST_F(Controls, EnablingATimerAgainStartsAFullInterval) {
+  TTimer& clock = Find<TTimer>("Clock");
+  clock.SetInterval(60000);
+  ASSERT_TRUE(clock.Handle()->isActive());
+  QTest::qWait(30);
+  const int left = clock.Handle()->remainingTime();
+  EXPECT_LT(left, 60000 - 20);
+  clock.SetEnabled(false);
+  EXPECT_FALSE(clock.Handle()->isActive());
+  clock.SetEnabled(true);
+  EXPECT_TRUE(clock.Handle()->isActive());
+  EXPECT_GT(clock.Handle()->remainingTime(), left);
+
+  // A new interval restarts a running timer with it.
+  clock.SetInterval(500);
+  EXPECT_TRUE(clock.Handle()->isActive());
+  EXPECT_EQ(clock.Handle()->interval(), 500);
+  EXPECT_GT(clock.Handle()->remainingTime(), 400);
+  // An interval of 0 stops it.
+  clock.SetInterval(0);
+  EXPECT_FALSE(clock.Handle()->isActive());
+}
+
+TEST_F(Controls, TicksReachOnTimer) {
+  TTimer& clock = Find<TTimer>("Clock");
+  clock.SetEnabled(false);
+  int ticks = 0;
+  clock.OnTimer = [&](TObject* sender) {
+    EXPECT_EQ(sender, &clock);
+    ++ticks;
+  };
+  clock.Tick();
+  clock.Tick();
+  EXPECT_EQ(ticks, 2);
+
+  // From the message loop.
+  clock.SetInterval(1);
+  QTest::qWait(20);
+  EXPECT_EQ(ticks, 2) << "a disabled timer ticked";
+  clock.SetEnabled(true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ticks >= 4; }));
+  clock.SetEnabled(false);
+}
+
+TEST_F(Controls, AnAutoSizeLabelFollowsItsCaption) {
+  TLabel& title = Find<TLabel>("Title");
+  EXPECT_EQ(title.Caption(), "Ошибки"_cp);
+  // Sized to its text at build, whatever width the layout gave.
+  EXPECT_EQ(title.Widget()->size(), title.Widget()->sizeHint());
+  const int before = title.Width();
+  EXPECT_GT(before, 10);
+
+  title.SetCaption("Ошибки и ещё ошибки"_cp);
+  EXPECT_EQ(title.Caption(), "Ошибки и ещё ошибки"_cp);
+  EXPECT_GT(title.Width(), before);
+  title.SetCaption("О"_cp);
+  EXPECT_LT(title.Width(), before);
+  EXPECT_EQ(title.Left(), 8);
+}
+
+TEST_F(Controls, AFixedRightAlignedLabelKeepsItsWidth) {
+  TLabel& count = Find<TLabel>("Count");
+  auto* label = static_cast<QLabel*>(count.Widget());
+  EXPECT_TRUE(label->alignment() & Qt::AlignRight);
+  EXPECT_EQ(count.Width(), 45);
+  count.SetCaption("123456789012");
+  EXPECT_EQ(count.Caption(), AnsiString("123456789012"));
+  EXPECT_EQ(count.Width(), 45);
+  EXPECT_EQ(count.Left(), 100);
+  count.SetCaption("7");
+  EXPECT_EQ(count.Width(), 45);
+}
+
+TEST_F(Controls, RichEditHoldsLines) {
+  TRichEdit& notes = Find<TRichEdit>("Notes");
+  EXPECT_EQ(notes.Text(), "строка 1\nстрока 2"_cp);
+  notes.SetText("один\nдва\n\nтри"_cp);
+  EXPECT_EQ(notes.Text(), "один\nдва\n\nтри"_cp);
+}
+
+TEST_F(Controls, VisibleAndEnabled) {
+  TButton& push = Find<TButton>("Push");
+  int clicks = 0;
+  push.OnClick = [&](TObject*) { ++clicks; };
+  push.Click();
+  EXPECT_EQ(clicks, 1);
+  push.SetEnabled(false);
+  EXPECT_FALSE(push.Enabled());
+  push.Click();
+  EXPECT_EQ(clicks, 1);
+  push.SetEnabled(true);
+
+  push.SetVisible(false);
+  EXPECT_FALSE(push.Visible());
+  push.SetVisible(true);
+  EXPECT_TRUE(push.Visible());
+  EXPECT_TRUE(push.Widget()->isVisible());
+
+  push.SetFocus();
+  EXPECT_TRUE(push.Focused());
+  EXPECT_FALSE(Find<TButton>("KeyA").Focused());
+  push.SetCaption("Снова"_cp);
+  EXPECT_EQ(push.Caption(), "Снова"_cp);
+}
+
+}  // namespace

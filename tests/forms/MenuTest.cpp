@@ -1,0 +1,172 @@
+#include <QAction>
+#include <QApplication>
+#include <QMenuBar>
+#include <QTest>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "TestForm.h"
+
+namespace {
+
+class Menu : public StandardFormTest {
+ protected:
+  void SetUp() override {
+    StandardFormTest::SetUp();
+    if (HasFatalFailure()) return;
+    for (const char* name : {"Start", "Stop", "Detect", "English", "Russian", "Quit"})
+      Find<TMenuItem>(name).OnClick = [this, name](TObject*) { ++clicks[name]; };
+    Find<TButton>("KeyA").OnKeyPress = [this](TObject*, char& key) { typed.push_back(key); };
+  }
+
+  void Focus(const char* name) {
+    Find<TControl>(name).SetFocus();
+    ASSERT_EQ(QApplication::focusWidget(), Find<TControl>(name).Widget()) << name;
+  }
+
+  std::map<std::string, int> clicks;
+  std::vector<char> typed;
+};
+
+TEST_F(Menu, ShortcutsActFromEveryControlOfTheWindow) {
+  Find<TMenuItem>("Stop").SetEnabled(true);
+  for (const char* focus : {"KeyA", "Push", "Line", "Input", "Notes"}) {
+    SCOPED_TRACE(focus);
+    Focus(focus);
+    clicks.clear();
+    Press(Qt::Key_S, Qt::ControlModifier);
+    Press(Qt::Key_A, Qt::ControlModifier);
+    Press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(clicks["Start"], 1);
+    EXPECT_EQ(clicks["Detect"], 1);
+    EXPECT_EQ(clicks["Stop"], 1);
+    EXPECT_EQ(QApplication::focusWidget(), Find<TControl>(focus).Widget());
+  }
+  EXPECT_TRUE(typed.empty()) << "a shortcut also reached the key";
+  // The edits did not take Ctrl+A for themselves.
+  EXPECT_EQ(Find<TEdit>("Line").SelLength(), 0);
+  EXPECT_EQ(Find<TEdit>("Line").Text(), AnsiString("F J"));
+}
+
+TEST_F(Menu, ADisabledItemsShortcutDoesNothingAndTheKeyTypesItsControlCharacter) {
+  Focus("KeyA");
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(clicks["Stop"], 0);
+  EXPECT_EQ(typed, std::vector<char>{26});
+
+  Find<TMenuItem>("Start").SetEnabled(false);
+  Press(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(clicks["Start"], 0);
+  EXPECT_EQ(typed, (std::vector<char>{26, 19}));
+
+  Find<TMenuItem>("Stop").SetEnabled(true);
+  Press(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(clicks["Stop"], 1);
+  EXPECT_EQ(typed.size(), 2u);
+}
+
+TEST_F(Menu, ADisabledItemCannotBeClicked) {
+  TMenuItem& stop = Find<TMenuItem>("Stop");
+  EXPECT_FALSE(stop.Enabled());
+  stop.Click();
+  stop.Action()->trigger();
+  EXPECT_EQ(clicks["Stop"], 0);
+  stop.SetEnabled(true);
+  stop.Click();
+  EXPECT_EQ(clicks["Stop"], 1);
+}
+
+TEST_F(Menu, OnlyTheProgramMovesCheckMarks) {
+  TMenuItem& english = Find<TMenuItem>("English");
+  TMenuItem& russian = Find<TMenuItem>("Russian");
+  ASSERT_TRUE(english.Checked());
+  ASSERT_FALSE(russian.Checked());
+
+  // One click at a time: two would undo each other's toggle.
+  const std::function<void(TMenuItem&)> clickers[] = {
+      [](TMenuItem& item) { item.Click(); },
+      [](TMenuItem& item) { item.Action()->trigger(); },
+  };
+  for (const auto& click : clickers) {
+    click(english);
+    EXPECT_TRUE(english.Checked());
+    EXPECT_TRUE(english.Action()->isChecked());
+    click(russian);
+    EXPECT_FALSE(russian.Checked());
+    EXPECT_FALSE(russian.Action()->isChecked());
+  }
+  EXPECT_EQ(clicks["English"], 2);
+  EXPECT_EQ(clicks["Russian"], 2);
+
+  // A handler that moves the mark, as a layout switch does.
+  russian.OnClick = [&](TObject*) {
+    english.SetChecked(false);
+    russian.SetChecked(true);
+  };
+  russian.Click();
+  EXPECT_FALSE(english.Checked());
+  EXPECT_FALSE(english.Action()->isChecked());
+  EXPECT_TRUE(russian.Checked());
+  EXPECT_TRUE(russian.Action()->isChecked());
+  russian.Click();
+  EXPECT_TRUE(russian.Checked()) << "a click on a checked item unchecked it";
+}
+
+TEST_F(Menu, CaptionsHintsAndShortcutsAreKeptAsGiven) {
+  TMenuItem& session = Find<TMenuItem>("Session");
+  TMenuItem& start = Find<TMenuItem>("Start");
+  EXPECT_EQ(session.Caption(), "Т&ренажер"_cp);
+  EXPECT_EQ(start.Caption(), "&Начать"_cp);
+  EXPECT_EQ(Find<TMenuItem>("Quit").Caption(), "В&ыход"_cp);
+  EXPECT_EQ(Find<TMenuItem>("English").Caption(), "Английская"_cp);
+  start.SetCaption("&Продолжить"_cp);
+  EXPECT_EQ(start.Caption(), "&Продолжить"_cp);
+
+  EXPECT_EQ(start.Hint(), "старт"_cp);
+  EXPECT_EQ(Find<TMenuItem>("Russian").Hint(), AnsiString("2"));
+  EXPECT_EQ(session.Hint(), AnsiString());
+  start.SetHint("17");
+  EXPECT_EQ(start.Hint(), AnsiString("17"));
+
+  EXPECT_EQ(start.ShortCut(), AnsiString("Ctrl+S"));
+  EXPECT_EQ(Find<TMenuItem>("Detect").ShortCut(), AnsiString("Ctrl+A"));
+  EXPECT_EQ(Find<TMenuItem>("English").ShortCut(), AnsiString());
+}
+
+TEST_F(Menu, ItemsFormTheTreeOfTheLayout) {
+  const TMainMenu* menu = form->Menu();
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu, &Find<TMainMenu>("Menu"));
+  ASSERT_EQ(menu->Count(), 2);
+  TMenuItem* session = menu->Items(0);
+  EXPECT_EQ(session->Name(), AnsiString("Session"));
+  EXPECT_EQ(session->Parent(), nullptr);
+  ASSERT_EQ(session->Count(), 5);
+  const char* const children[] = {"Start", "Stop", "Speed", "English", "Russian"};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(session->Items(i)->Name(), AnsiString(children[i]));
+    EXPECT_EQ(session->Items(i)->Parent(), session);
+  }
+  ASSERT_EQ(session->Items(2)->Count(), 1);
+  EXPECT_EQ(session->Items(2)->Items(0), &Find<TMenuItem>("Detect"));
+  EXPECT_EQ(menu->Items(1), &Find<TMenuItem>("Quit"));
+  EXPECT_EQ(menu->Items(1)->Count(), 0);
+}
+
+TEST_F(Menu, AnItemOnTheBarWithoutChildrenIsACommand) {
+  TMenuItem& quit = Find<TMenuItem>("Quit");
+  auto* bar = form->Window()->findChild<QMenuBar*>();
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(quit.Action()->menu(), nullptr);
+
+  const QRect place = bar->actionGeometry(quit.Action());
+  ASSERT_FALSE(place.isEmpty());
+  QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, place.center());
+  EXPECT_EQ(clicks["Quit"], 1);
+  quit.Click();
+  EXPECT_EQ(clicks["Quit"], 2);
+}
+
+}  // namespace
