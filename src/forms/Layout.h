@@ -39,6 +39,7 @@ struct TComponentDecl {
   const char* Parent = nullptr;                   // a panel of the same window
   bool Visible = true;
   bool ReadOnly = false;
+  int MaxLength = 32767;                          // edit fields: characters at most; 0 for no limit
   bool AutoSize = false;                          // labels sized to their text
   bool WordWrap = false;                          // labels wrapped within their width
   TAlignment Alignment = TAlignment::Left;

@@ -26,7 +26,7 @@ constexpr TComponentDecl Status(const char* name, int left, int width, const cha
 
 constexpr TComponentDecl Line(const char* name, int top) {
   return {.Kind = TKind::Edit, .Name = name, .Left = 8, .Top = top, .Width = 593, .Height = 24,
-          .Font = kLineFont, .TabOrder = 0, .ReadOnly = true, .Color = clBtnFace};
+          .Font = kLineFont, .TabOrder = 0, .ReadOnly = true, .MaxLength = 0, .Color = clBtnFace};
 }
 
 // In creation order. Every focusable component takes the next place on the Tab

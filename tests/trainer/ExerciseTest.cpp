@@ -180,3 +180,14 @@ TEST_F(ExerciseTest, StartAndFinishShortcutsActOnlyWhenEnabled) {
   EXPECT_EQ(boxes.boxes().size(), 3u);
   EXPECT_TRUE(Form1->N2->Enabled());
 }
+
+TEST_F(ExerciseTest, LinesOfALongExerciseAreNeverCut) {
+  Start();
+  const AnsiString hours(std::string(40000, 'F'));  // hours of typing
+  Form1->Edit1->SetText(hours + Target());
+  Form1->Edit2->SetText(hours);
+  TypeTarget();
+  EXPECT_EQ(Typed().Length(), 40001);
+  EXPECT_EQ(Targets().Length(), 40002);
+  EXPECT_EQ(Form1->Edit2->FontColor(), clGreen);
+}
