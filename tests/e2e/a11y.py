@@ -1,0 +1,88 @@
+"""A private session bus with the accessibility bus beside it, as a desktop
+session runs them, and what a screen reader reads there: the push buttons of
+an application, with their names and places on the screen."""
+
+import os
+import signal
+import subprocess
+
+import dbus
+
+from xsession import wait_for
+
+ACCESSIBLE = "org.a11y.atspi.Accessible"
+COMPONENT = "org.a11y.atspi.Component"
+SCREEN_COORDINATES = dbus.UInt32(0)
+
+
+class AccessibilityBus:
+    def __init__(self, root, display_env, timeout):
+        home = os.path.join(root, "bus-home")
+        runtime = os.path.join(root, "bus-runtime")
+        os.mkdir(home)
+        os.mkdir(runtime, 0o700)
+        env = dict(display_env, HOME=home, XDG_RUNTIME_DIR=runtime)
+        self._log = open(os.path.join(root, "bus.log"), "wb")
+        # One process group for the buses and whatever they start (the
+        # registry daemon), so that all of it ends together.
+        self._session = subprocess.Popen(
+            ["dbus-daemon", "--session", "--nofork", "--print-address=1"], env=env, process_group=0,
+            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=self._log)
+        try:
+            self.address = self._session.stdout.readline().decode().strip()
+            if not self.address:
+                raise RuntimeError("the session bus named no address")
+            env["DBUS_SESSION_BUS_ADDRESS"] = self.address
+            self._launcher = subprocess.Popen(
+                ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"], env=env,
+                process_group=self._session.pid, stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log)
+            session = dbus.bus.BusConnection(self.address)
+
+            def accessibility_address():
+                try:
+                    return str(session.get_object("org.a11y.Bus", "/org/a11y/bus").GetAddress(
+                        dbus_interface="org.a11y.Bus"))
+                except dbus.DBusException:
+                    return None
+
+            self._bus = dbus.bus.BusConnection(wait_for(accessibility_address, timeout, "the accessibility bus"))
+        except BaseException:
+            self.close()
+            raise
+
+    def close(self):
+        try:
+            os.killpg(self._session.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        for process in (self._session, getattr(self, "_launcher", None)):
+            if process is None:
+                continue
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(self._session.pid, signal.SIGKILL)
+                process.wait()
+        self._session.stdout.close()
+        self._log.close()
+
+    def applications(self):
+        """(bus name, path) of each application that the registry knows."""
+        try:
+            root = self._bus.get_object("org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root")
+            return [tuple(child) for child in root.GetChildren(dbus_interface=ACCESSIBLE)]
+        except dbus.DBusException:
+            return []
+
+    def push_buttons(self, application):
+        """Every push button under the application: (name, (x, y, width, height)) on the screen."""
+        found = []
+        pending = [application]
+        while pending:
+            node = self._bus.get_object(*pending.pop(0))
+            if node.GetRoleName(dbus_interface=ACCESSIBLE) == "push button":
+                name = node.Get(ACCESSIBLE, "Name", dbus_interface=dbus.PROPERTIES_IFACE)
+                extents = node.GetExtents(SCREEN_COORDINATES, dbus_interface=COMPONENT)
+                found.append((str(name), tuple(int(v) for v in extents)))
+            pending += [tuple(child) for child in node.GetChildren(dbus_interface=ACCESSIBLE)]
+        return found
