@@ -1,60 +1,42 @@
-// Cost of one judged right key press: from the key event reaching the focused
+// Cost of one judged key press: from the key event reaching the focused
 // on-screen key to the next target's key holding the focus with the window
-// repainted. Prints the median and the 99th percentile over many presses.
-#include <QAbstractButton>
-#include <QApplication>
+// repainted. Prints the median and the 99th percentile over many presses: in
+// exercises of realistic length, on one long line, and for wrong keys, which
+// also sound the error tone.
 #include <QKeyEvent>
-#include <QMessageBox>
-#include <QTimer>
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
-#include <vector>
 
-#include "Project1.h"
-#include "Unit1.h"
+#include "BenchSupport.h"
 #include "forms/qt/QtText.h"
 
 namespace {
 
-// Answers the Start box, which the exercise opens modally.
-void AnswerModalBoxes() {
-  auto* poll = new QTimer(qApp);
-  QObject::connect(poll, &QTimer::timeout, [] {
-    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) box->button(QMessageBox::Ok)->click();
-  });
-  poll->start(0);
-}
+int KeyCode(const QString& text) { return text == " " ? int{Qt::Key_Space} : int{text.toUpper()[0].unicode()}; }
 
-double Percentile(std::vector<double> samples, double p) {
-  std::sort(samples.begin(), samples.end());
-  return samples[static_cast<std::size_t>(p * static_cast<double>(samples.size() - 1))];
-}
-
-// Types the pending target on the focused key and lets the loop repaint.
-double TimeOneRightKey() {
-  const QString target = forms::ToQt(Form1->Label4->Caption()).toLower();
+// Types `text` on whatever holds the focus and lets the loop repaint.
+double TimeOneKey(const QString& text) {
   QWidget* focused = QApplication::focusWidget();
-  const int key = target == " " ? int{Qt::Key_Space} : int{target.toUpper()[0].unicode()};
-  const auto begin = std::chrono::steady_clock::now();
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, target);
-  QApplication::sendEvent(focused, &press);
-  QApplication::processEvents();  // the repaint of what changed, as the loop does it
-  const auto end = std::chrono::steady_clock::now();
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, target);
+  const int key = KeyCode(text);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+  const double us = bench::TimeWithRepaint([&] { QApplication::sendEvent(focused, &press); });
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
   QApplication::sendEvent(focused, &release);
-  return std::chrono::duration<double, std::micro>(end - begin).count();
+  return us;
+}
+
+QString PendingTarget() { return forms::ToQt(Form1->Label4->Caption()).toLower(); }
+
+void Restart() {
+  Form1->N3->Click();
+  Form1->N2->Click();
+  Form1->Timer1->SetInterval(100000);  // no tick interferes with the measurement
 }
 
 }  // namespace
 
 int main() {
-  qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-  StartProject();
-  Form1->Show();
-  QApplication::processEvents();
-  AnswerModalBoxes();
+  bench::StartTrainer();
   Form1->N2->Click();
+  Form1->Timer1->SetInterval(100000);
 
   // Exercises of 300 letters, about five minutes at the usual pace; the lines
   // grow with every press and each press redraws them.
@@ -63,13 +45,9 @@ int main() {
   std::vector<double> micros;
   std::vector<double> lastOfExercise;
   for (int exercise = 0; exercise < kExercises; ++exercise) {
-    if (exercise > 0) {
-      Form1->N3->Click();
-      Form1->N2->Click();
-    }
-    Form1->Timer1->SetInterval(100000);  // no tick interferes with the measurement
+    if (exercise > 0) Restart();
     for (int i = 0; i < kLetters; ++i) {
-      const double us = TimeOneRightKey();
+      const double us = TimeOneKey(PendingTarget());
       if (exercise > 0) micros.push_back(us);  // the first one warms the caches
       if (i == kLetters - 1) lastOfExercise.push_back(us);
     }
@@ -78,9 +56,39 @@ int main() {
     std::fprintf(stderr, "a right key was judged wrong: %s errors\n", Form1->Label2->Caption().c_str());
     return 1;
   }
-  std::printf("judged right key press, event to next key focused and repainted (%zu presses):\n", micros.size());
-  std::printf("  median %.1f us, 99th percentile %.1f us, max %.1f us\n", Percentile(micros, 0.5),
-              Percentile(micros, 0.99), Percentile(micros, 1.0));
-  std::printf("  at the %dth letter of an exercise: median %.1f us\n", kLetters, Percentile(lastOfExercise, 0.5));
+  bench::PrintSummary("judged right key press, event to next key focused and repainted, exercises of 300 letters",
+                      micros);
+  std::printf("  at the %dth letter of an exercise: median %.1f us\n", kLetters, bench::Percentile(lastOfExercise, 0.5));
+
+  // One long line: 3,000 letters, some fifty minutes at a letter a second.
+  constexpr int kLongLetters = 3000;
+  Restart();
+  std::vector<double> longLine;
+  std::vector<double> longTail;
+  for (int i = 0; i < kLongLetters; ++i) {
+    const double us = TimeOneKey(PendingTarget());
+    longLine.push_back(us);
+    if (i >= kLongLetters - 100) longTail.push_back(us);
+  }
+  bench::PrintSummary("judged right key press on one line of 3000 letters", longLine);
+  std::printf("  letters 2901 to 3000: median %.1f us, 99th percentile %.1f us\n", bench::Percentile(longTail, 0.5),
+              bench::Percentile(longTail, 0.99));
+
+  // Wrong keys: the error count goes up and the error tone sounds before the
+  // next target is presented. The tone holds the caller while it plays (20 ms)
+  // when a sound device is there; without one it returns at once.
+  Restart();
+  std::vector<double> wrong;
+  double firstWrong = 0;
+  for (int i = 0; i < 50; ++i) {
+    const QString target = PendingTarget();
+    const QString other = target == "q" ? "w" : "q";
+    const double us = TimeOneKey(other);
+    if (i == 0) firstWrong = us;
+    else wrong.push_back(us);
+  }
+  std::printf("judged wrong key press, with the error tone (50 presses):\n  first %.1f us (the device is opened), "
+              "then median %.1f us, max %.1f us\n",
+              firstWrong, bench::Percentile(wrong, 0.5), bench::Percentile(wrong, 1.0));
   return 0;
 }

@@ -23,8 +23,8 @@ QWidget* TForm::Window() const { return window_.get(); }
 QWidget* TForm::Client() const { return client_; }
 
 void TForm::Show() {
-  window_->show();
-  window_->raise();
+  if (window_->isVisible()) window_->raise();  // a window shown just now is on top already
+  else window_->show();
   window_->activateWindow();
 }
 
@@ -32,18 +32,23 @@ void TForm::Hide() { window_->hide(); }
 
 namespace {
 
-bool SameName(const AnsiString& a, const AnsiString& b) {
-  return a.Length() == b.Length() &&
-         std::equal(a.Bytes().begin(), a.Bytes().end(), b.Bytes().begin(),
-                    [](char x, char y) { return UpCase(x) == UpCase(y); });
+// Names are found ignoring the case of Latin letters.
+std::string NameKey(const AnsiString& name) {
+  std::string key = name.Bytes();
+  for (char& c : key) c = UpCase(c);
+  return key;
 }
 
 }  // namespace
 
 TComponent* TForm::FindComponent(const AnsiString& name) const {
-  for (const auto& component : components_)
-    if (SameName(component->Name(), name)) return component.get();
-  return nullptr;
+  const auto found = byName_.find(NameKey(name));
+  return found == byName_.end() ? nullptr : found->second;
+}
+
+void TForm::AddComponent(std::unique_ptr<TComponent> component) {
+  byName_.emplace(NameKey(component->Name()), component.get());  // the first of a name stays found
+  components_.push_back(std::move(component));
 }
 
 void TForm::Build() {
@@ -86,6 +91,8 @@ void TApplication::Initialize() {
   }
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setQuitOnLastWindowClosed(false);
+  // A steady caret: a blinking one wakes the idle program several times a second.
+  QApplication::setCursorFlashTime(0);
 }
 
 void TApplication::SetTitle(const AnsiString& title) {

@@ -1,6 +1,8 @@
 #pragma once
 // Windows and the application object.
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Component.h"
@@ -63,6 +65,9 @@ class TForm : public TComponent {
   TMainMenu* menu_ = nullptr;
   TBorderStyle border_ = TBorderStyle::Single;
   std::vector<std::unique_ptr<TComponent>> components_;
+  // The components by name in capitals: FindComponent is on the key path.
+  std::unordered_map<std::string, TComponent*> byName_;
+  void AddComponent(std::unique_ptr<TComponent> component);
 };
 
 enum : int { MB_OK = 0x00, MB_ICONSTOP = 0x10, MB_ICONINFORMATION = 0x40 };

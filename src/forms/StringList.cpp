@@ -1,6 +1,8 @@
 #include "StringList.h"
 
 #include <algorithm>
+#include <array>
+#include <string>
 
 #include "SysUtils.h"
 
@@ -10,8 +12,19 @@ namespace {
   throw EStringListError("Индекс списка вне границ ("_cp + IntToStr(index) + ")");
 }
 
-bool EqualIgnoringCase(const AnsiString& a, const AnsiString& b) {
-  return std::ranges::equal(a.Bytes(), b.Bytes(), [](char x, char y) { return AnsiUpCase(x) == AnsiUpCase(y); });
+// AnsiUpCase of every byte, worked out once: IndexOf scans lists of tens of
+// thousands of entries.
+constexpr std::array<char, 256> kUpper = [] {
+  std::array<char, 256> upper{};
+  for (std::size_t b = 0; b < upper.size(); ++b) upper[b] = static_cast<char>(cp1251::ToUpper(static_cast<unsigned char>(b)));
+  return upper;
+}();
+
+char Upper(char c) { return kUpper[static_cast<unsigned char>(c)]; }
+
+// `upper` is already in capitals.
+bool EqualIgnoringCase(const std::string& entry, const std::string& upper) {
+  return std::ranges::equal(entry, upper, [](char x, char y) { return Upper(x) == y; });
 }
 
 }  // namespace
@@ -27,8 +40,13 @@ void TStringList::Insert(int index, const AnsiString& text) {
 }
 
 int TStringList::IndexOf(const AnsiString& text) const {
-  for (int i = 0; i < Count(); ++i)
-    if (EqualIgnoringCase(items_[static_cast<std::size_t>(i)], text)) return i;
+  std::string upper = text.Bytes();
+  for (char& c : upper) c = Upper(c);
+  int index = 0;
+  for (const AnsiString& item : items_) {
+    if (EqualIgnoringCase(item.Bytes(), upper)) return index;
+    ++index;
+  }
   return -1;
 }
 

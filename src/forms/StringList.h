@@ -1,7 +1,7 @@
 #pragma once
 // An unsorted list of texts that allows duplicates and finds entries ignoring
 // letter case (Latin and Cyrillic).
-#include <vector>
+#include <deque>
 
 #include "AnsiString.h"
 
@@ -18,5 +18,7 @@ class TStringList {
   const AnsiString& operator[](int index) const;
 
  private:
-  std::vector<AnsiString> items_;
+  // A deque: an insert near the front (the key list's inserts all are, however
+  // long it grows) moves only the entries before it.
+  std::deque<AnsiString> items_;
 };

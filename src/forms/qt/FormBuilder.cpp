@@ -6,6 +6,10 @@
 #include <QSlider>
 #include <QTextEdit>
 #include <algorithm>
+#include <limits>
+#include <initializer_list>
+#include <optional>
+#include <utility>
 #include <map>
 
 #include "QtText.h"
@@ -25,10 +29,18 @@ Qt::WindowFlags FlagsOf(TBorderStyle border) {
   return Qt::Window;
 }
 
-void SetRole(QWidget* w, QPalette::ColorRole role, TColor color) {
+// The colours a component's layout gives it, handed to its widget in one
+// palette change: each change is resolved against the parent's palette and
+// announced to the widget.
+void SetRoles(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole, std::optional<TColor>>> roles) {
   QPalette palette = w->palette();
-  palette.setColor(role, ToQColor(color));
-  w->setPalette(palette);
+  bool any = false;
+  for (const auto& [role, color] : roles) {
+    if (!color) continue;
+    palette.setColor(role, ToQColor(*color));
+    any = true;
+  }
+  if (any) w->setPalette(palette);
 }
 
 }  // namespace
@@ -91,7 +103,6 @@ QWidget* TForm::Builder::ParentOf(const TComponentDecl& decl) const {
 
 void TForm::Builder::Place(QWidget* widget, const TComponentDecl& decl) const {
   widget->setFont(decl.Font ? MakeFont(*decl.Font) : windowFont_);
-  if (decl.Font) SetRole(widget, QPalette::WindowText, decl.Font->Color);
   widget->setGeometry(decl.Left, decl.Top, decl.Width, decl.Height);
   widget->setVisible(decl.Visible);
   widget->setObjectName(QString::fromLatin1(decl.Name));
@@ -100,7 +111,7 @@ void TForm::Builder::Place(QWidget* widget, const TComponentDecl& decl) const {
 void TForm::Builder::Adopt(std::unique_ptr<TComponent> component) {
   if (form_.FindComponent(component->Name()) != nullptr)
     throw EComponentError(AnsiString("Компонент с этим именем уже есть: "_cp) + component->Name());
-  form_.components_.push_back(std::move(component));
+  form_.AddComponent(std::move(component));
 }
 
 void TForm::Builder::BuildComponent(const TComponentDecl& d) {
@@ -144,6 +155,7 @@ void TForm::Builder::BuildComponent(const TComponentDecl& d) {
       auto* edit = new LineEdit(parent);
       edit->setText(caption);
       edit->setReadOnly(d.ReadOnly);
+      edit->setMaxLength(d.MaxLength > 0 ? d.MaxLength : std::numeric_limits<int>::max());
       edit->setFrame(d.Border);
       widget = edit;
       component = std::make_unique<TEdit>(d.Name, &form_, widget);
@@ -196,12 +208,13 @@ void TForm::Builder::BuildComponent(const TComponentDecl& d) {
     Place(widget, d);
     if (d.Kind == TKind::Image && d.ProgramIcon) static_cast<ImageBox*>(widget)->SetPicture(QApplication::windowIcon().pixmap(32, 32));
     if (d.Kind == TKind::Label && d.AutoSize) widget->adjustSize();
-    if (d.Color) {
-      widget->setAutoFillBackground(d.Kind != TKind::Label);
-      SetRole(widget, d.Kind == TKind::Edit || d.Kind == TKind::RichEdit ? QPalette::Base : QPalette::Window, *d.Color);
-    }
-    if (d.Font && (d.Kind == TKind::Edit || d.Kind == TKind::RichEdit)) SetRole(widget, QPalette::Text, d.Font->Color);
-    if (d.Font && d.Kind == TKind::Button) SetRole(widget, QPalette::ButtonText, d.Font->Color);
+    const bool text = d.Kind == TKind::Edit || d.Kind == TKind::RichEdit;
+    if (d.Color) widget->setAutoFillBackground(d.Kind != TKind::Label);
+    const std::optional<TColor> fontColor = d.Font ? std::optional(d.Font->Color) : std::nullopt;
+    SetRoles(widget, {{QPalette::WindowText, fontColor},
+                      {text ? QPalette::Base : QPalette::Window, d.Color},
+                      {QPalette::Text, text ? fontColor : std::nullopt},
+                      {QPalette::ButtonText, d.Kind == TKind::Button ? fontColor : std::nullopt}});
     if (d.TabOrder >= 0) tabOrder_.emplace_back(d.TabOrder, widget);
     else widget->setFocusPolicy(Qt::NoFocus);
   }

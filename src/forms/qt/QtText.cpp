@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QPalette>
+#include <map>
+#include <utility>
 
 #include "../SysUtils.h"
 
@@ -67,11 +69,18 @@ const QStringList& FontFamilies() {
 }  // namespace
 
 QFont MakeFont(const TFontDecl& decl) {
-  QFont font;
-  font.setFamilies(FontFamilies());
-  font.setPixelSize(decl.Pixels);
-  font.setBold(decl.Bold);
-  return font;
+  // Made once for each size and weight: the windows' components share a few
+  // fonts, and a shared one is cheap to hand to a widget. Never freed, as the
+  // fonts may not outlive Qt's font cache.
+  static auto* const made = new std::map<std::pair<int, bool>, QFont>;
+  const auto [found, fresh] = made->try_emplace({decl.Pixels, decl.Bold});
+  if (fresh) {
+    QFont& font = found->second;
+    font.setFamilies(FontFamilies());
+    font.setPixelSize(decl.Pixels);
+    font.setBold(decl.Bold);
+  }
+  return found->second;
 }
 
 }  // namespace forms
