@@ -101,7 +101,6 @@ void TApplication::SetTitle(const AnsiString& title) {
 }
 
 void TApplication::SetIcon(const char* const* xpm) {
-  icon_ = xpm;
   QApplication::setWindowIcon(QIcon(QPixmap(xpm)));
 }
 

@@ -122,7 +122,6 @@ class TApplication : public TComponent {
   void Adopt(std::unique_ptr<TForm> form);
 
   AnsiString title_;
-  const char* const* icon_ = nullptr;
   std::vector<std::unique_ptr<TForm>> forms_;
   TForm* main_ = nullptr;
 

@@ -4,8 +4,8 @@
 
 #include "qt/QtText.h"
 
-TMenuItem::TMenuItem(AnsiString name, TForm* owner, TMenuItem* parent, QAction* action)
-    : TComponent(std::move(name)), owner_(owner), parent_(parent), action_(action) {
+TMenuItem::TMenuItem(AnsiString name, TMenuItem* parent, QAction* action)
+    : TComponent(std::move(name)), parent_(parent), action_(action) {
   QObject::connect(action_, &QAction::triggered, [this] {
     // Qt flips the mark of a checkable item on a click; here only the program moves it.
     SetChecked(checked_);

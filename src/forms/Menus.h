@@ -6,11 +6,10 @@
 
 class QAction;
 class QMenu;
-class TForm;
 
 class TMenuItem : public TComponent {
  public:
-  TMenuItem(AnsiString name, TForm* owner, TMenuItem* parent, QAction* action);
+  TMenuItem(AnsiString name, TMenuItem* parent, QAction* action);
 
   // The caption with its "&" access-key marker, as the menu holds it.
   AnsiString Caption() const;
@@ -38,7 +37,6 @@ class TMenuItem : public TComponent {
   QAction* Action() const { return action_; }
 
  private:
-  TForm* owner_;
   TMenuItem* parent_;
   QAction* action_;
   AnsiString hint_;

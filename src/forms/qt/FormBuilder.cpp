@@ -254,7 +254,7 @@ void TForm::Builder::BuildMenu(const TFormDecl& formDecl, std::span<const TMenuD
     if (m.ShortCut) action->setShortcut(QKeySequence(QString::fromLatin1(m.ShortCut)));
     action->setEnabled(m.Enabled);
 
-    auto item = std::make_unique<TMenuItem>(m.Name, &form_, parent, action);
+    auto item = std::make_unique<TMenuItem>(m.Name, parent, action);
     item->SetChecked(m.Checked);
     item->SetHint(FromQt(FromLayout(m.Hint)));
     if (parent) parent->AddItem(item.get());
