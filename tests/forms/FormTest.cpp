@@ -240,6 +240,20 @@ TEST_F(Forms, ClosingASecondaryWindowOnlyHidesIt) {
   EXPECT_TRUE(second->Visible());
 }
 
+TEST_F(Forms, HidingTheActiveSecondaryWindowActivatesTheMainOne) {
+  TestForm* main = TestForm::Create(StandardLayout());
+  TestForm* second = TestForm::Create(StandardLayout());
+  ASSERT_TRUE(Activate(*main));
+  main->Get<TButton>("KeyB").SetFocus();
+  ASSERT_TRUE(Activate(*second));
+  second->Window()->close();
+  EXPECT_EQ(QApplication::activeWindow(), main->Window()) << "typing goes on in the main window";
+  EXPECT_TRUE(main->Get<TButton>("KeyB").Focused());
+  ASSERT_TRUE(Activate(*second));
+  second->Hide();
+  EXPECT_EQ(QApplication::activeWindow(), main->Window());
+}
+
 TEST_F(Forms, ClosingTheMainWindowEndsTheLoopWithExitCodeZero) {
   TestForm* main = TestForm::Create(StandardLayout());
   TestForm* second = TestForm::Create(StandardLayout());

@@ -1,6 +1,7 @@
 #include "Widgets.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
@@ -120,6 +121,17 @@ void ImageBox::SetPicture(const QPixmap& picture) {
 void FormWindow::closeEvent(QCloseEvent* event) {
   event->accept();
   if (Application->MainForm() == form_) Application->Terminate();
+}
+
+void FormWindow::setVisible(bool visible) {
+  const bool wasActive = isActiveWindow();
+  QWidget::setVisible(visible);
+  // When the active secondary window goes, the main window is active again,
+  // also where no window manager would pick one: typing goes on there.
+  TForm* main = Application->MainForm();
+  if (visible || !wasActive || main == nullptr || main == form_ || !main->Visible()) return;
+  main->Window()->activateWindow();
+  if (QApplication::activeWindow() != main->Window()) QApplication::setActiveWindow(main->Window());
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {

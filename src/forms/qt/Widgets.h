@@ -62,6 +62,7 @@ class FormWindow : public QWidget {
  public:
   FormWindow(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form) {}
   QPushButton* defaultButton = nullptr;  // pressed by Enter
+  void setVisible(bool visible) override;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
