@@ -10,7 +10,7 @@ constexpr TComponentDecl kComponents[] = {
      .ProgramIcon = true},
     {.Kind = TKind::Label, .Name = "ProductName", .Left = 48, .Top = 8, .Caption = "Quoravex ", .Parent = "Panel1",
      .AutoSize = true},
-    {.Kind = TKind::Label, .Name = "Version", .Left = 120, .Top = 8, .Caption = "Version 1.0", .Parent = "Panel1",
+    {.Kind = TKind::Label, .Name = "Version", .Left = 120, .Top = 8, .Caption = "Version " QUORAVEX_VERSION, .Parent = "Panel1",
      .AutoSize = true},
     {.Kind = TKind::Label, .Name = "Copyright", .Left = 48, .Top = 24,
      .Caption = "© 2026 Разработчики Quoravex", .Parent = "Panel1", .AutoSize = true},
