@@ -22,7 +22,10 @@ QImage Rendered(const QSize& pixels) {
 
 QImage Pixels(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
 
-qreal ExpectedRatio() { return qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qEnvironmentVariable("QT_SCALE_FACTOR").toDouble() : 1.0; }
+qreal ExpectedRatio() {
+  const QString factor = qEnvironmentVariable("QT_SCALE_FACTOR");
+  return factor.isEmpty() ? 1.0 : factor.toDouble();
+}
 
 }  // namespace
 
