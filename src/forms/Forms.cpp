@@ -8,6 +8,7 @@
 
 #include "qt/FormBuilder.h"
 #include "qt/QtText.h"
+#include "qt/SvgIcon.h"
 #include "qt/Widgets.h"
 
 TForm::TForm(AnsiString name) : TComponent(std::move(name)) {}
@@ -100,9 +101,7 @@ void TApplication::SetTitle(const AnsiString& title) {
   QApplication::setApplicationName(forms::ToQt(title));
 }
 
-void TApplication::SetIcon(const char* const* xpm) {
-  QApplication::setWindowIcon(QIcon(QPixmap(xpm)));
-}
+void TApplication::SetIcon(const char* svg) { QApplication::setWindowIcon(forms::SvgIcon(QByteArray(svg))); }
 
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
   TForm& built = *form;

@@ -82,9 +82,9 @@ class TApplication : public TComponent {
   void Initialize();
   const AnsiString& Title() const { return title_; }
   void SetTitle(const AnsiString& title);
-  // The program icon as XPM rows: the windows' icon and the picture of images
-  // that show it.
-  void SetIcon(const char* const* xpm);
+  // The program icon as SVG text: the windows' icon and the picture of images
+  // that show it, drawn at the size and pixel ratio of each.
+  void SetIcon(const char* svg);
 
   // Allocates the window into `reference`, builds it from its stored layout,
   // then runs its create handler. The first window created is the main window.

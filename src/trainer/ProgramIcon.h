@@ -1,3 +1,3 @@
 #pragma once
-// The program icon as XPM rows.
-extern const char* const kProgramIcon[];
+// The program icon as SVG text.
+extern const char kProgramIcon[];

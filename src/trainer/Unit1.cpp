@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "platform/InstalledFile.h"
 #include "platform/OpenDocument.h"
 
 #include "Unit2.h"
@@ -72,9 +73,12 @@ TButton* TForm1::KeyOf(const AnsiString& Character) const {
   return dynamic_cast<TButton*>(FindComponent("Button" + IntToStr(number)));
 }
 
-// Help: the desktop opens Help.txt of the current directory; nothing is said
-// when it is missing or cannot be opened.
-void TForm1::N5Click(TObject* /*Sender*/) { OpenDocument("Help.txt"); }
+// Help: the desktop opens Help.txt of the current directory, or the installed
+// one where the current directory has none; nothing is said when neither can
+// be opened.
+void TForm1::N5Click(TObject* /*Sender*/) {
+  if (!OpenDocument("Help.txt")) OpenDocument(InstalledDataFile("Help.txt"));
+}
 
 // Exit: at once, with no question and no report.
 void TForm1::N7Click(TObject* /*Sender*/) { std::exit(0); }

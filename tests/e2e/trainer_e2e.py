@@ -524,6 +524,40 @@ class TrainerOnX(TrainerTestCase):
         self.assert_ended_cleanly()
 
 
+class InstalledTrainer(TrainerTestCase):
+    """The trainer as an install lays it out, <prefix>/bin/quoravex beside
+    <prefix>/share/quoravex/Help.txt, started from a folder with no Help.txt."""
+
+    def setUp(self):
+        global BINARY
+        built = BINARY
+        prefix = tempfile.mkdtemp(dir=self.tmp)
+        installed = os.path.join(prefix, "bin", "quoravex")
+        os.makedirs(os.path.dirname(installed))
+        shutil.copy2(built, installed)
+        self.installed_help = os.path.join(os.path.realpath(prefix), "share", "quoravex", "Help.txt")
+        os.makedirs(os.path.dirname(self.installed_help))
+        with open(self.installed_help, "w") as help_file:
+            help_file.write("Помощь\n")
+        BINARY = installed
+        try:
+            super().setUp()
+        finally:
+            BINARY = built
+        # Read only once Help is chosen: gone before that.
+        os.remove(os.path.join(self.trainer.cwd, "Help.txt"))
+
+    def test_help_opens_the_installed_help_txt_where_the_current_directory_has_none(self):
+        self.xs.use_layout("ru")
+        trainer_menu = self.xs.hold("alt", "Cyrillic_er", self.wait_menu)
+        self.xs.key("Right")
+        help_menu = self.wait_menu(known={trainer_menu.window.id})
+        self.choose(help_menu, 0, 2)  # Помощь, О программе
+        arguments = wait_for(self.trainer.opened_arguments, REACTION, "the document opener to be started")
+        self.assertEqual(arguments, [self.installed_help], "xdg-open's arguments")
+        self.exit_from_menu()
+
+
 class TrainerOnTheAccessibilityBus(TrainerTestCase):
     """What a screen reader finds: the trainer on a session with the
     accessibility bus, Qt's bridge to it switched on."""

@@ -1,61 +1,67 @@
-// Checks the installed icon: a real PNG, 32 x 32, at most 16 colours, and the
-// same picture as the XPM the program is compiled with.
-// Usage: quoravex_icon_check ICON.png SOURCE.xpm
+// Checks an installed icon of the theme: a real PNG of the size its folder
+// names, and the picture of the program's SVG at that size. The PNG comes
+// from another renderer than Qt's, so edges may differ a little; a stale,
+// blank, shifted or scaled-up picture differs by far more.
+// Usage: quoravex_icon_check SOURCE.svg SIZE ICON.png
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
-#include <QSet>
 #include <QString>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
-// All fully transparent pixels are one colour, whatever their RGB.
-QImage Normalized(const QImage& image) {
-  QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  for (int y = 0; y < argb.height(); ++y) {
-    for (int x = 0; x < argb.width(); ++x) {
-      if (qAlpha(argb.pixel(x, y)) == 0) argb.setPixel(x, y, 0);
+QImage Premultiplied(const QImage& image) { return image.convertToFormat(QImage::Format_ARGB32_Premultiplied); }
+
+// The mean difference of all channels of all pixels, 0 to 255.
+double MeanDifference(const QImage& a, const QImage& b) {
+  double sum = 0;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y);
+      const QRgb q = b.pixel(x, y);
+      sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) +
+             std::abs(qAlpha(p) - qAlpha(q));
     }
   }
-  return argb;
+  return sum / (4.0 * a.width() * a.height());
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: %s ICON.png SOURCE.xpm\n", argv[0]);
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: %s SOURCE.svg SIZE ICON.png\n", argv[0]);
     return 2;
   }
-  QImageReader reader(QString::fromLocal8Bit(argv[1]));
+  const int size = std::atoi(argv[2]);
+  QImageReader reader(QString::fromLocal8Bit(argv[3]));
   reader.setDecideFormatFromContent(true);
   const QByteArray format = reader.format();
   const QImage icon = reader.read();
   if (icon.isNull() || format != "png") {
-    std::fprintf(stderr, "%s is not a PNG image\n", argv[1]);
+    std::fprintf(stderr, "%s is not a PNG image\n", argv[3]);
     return 1;
   }
-  if (icon.width() != 32 || icon.height() != 32) {
-    std::fprintf(stderr, "%s is %d x %d, not 32 x 32\n", argv[1], icon.width(), icon.height());
+  if (icon.width() != size || icon.height() != size) {
+    std::fprintf(stderr, "%s is %d x %d, not %d x %d\n", argv[3], icon.width(), icon.height(), size, size);
     return 1;
   }
-  const QImage pixels = Normalized(icon);
-  QSet<QRgb> colours;
-  for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) colours.insert(pixels.pixel(x, y));
-  }
-  if (colours.size() > 16) {
-    std::fprintf(stderr, "%s has %lld colours, more than 16\n", argv[1], static_cast<long long>(colours.size()));
+  QImageReader svg(QString::fromLocal8Bit(argv[1]), "svg");
+  svg.setScaledSize(QSize(size, size));
+  const QImage source = svg.read();
+  if (source.isNull()) {
+    std::fprintf(stderr, "cannot render %s: is Qt's SVG image plugin installed?\n", argv[1]);
     return 1;
   }
-  const QImage source(QString::fromLocal8Bit(argv[2]), "XPM");
-  if (source.isNull() || Normalized(source) != pixels) {
-    std::fprintf(stderr, "%s is not the picture of %s\n", argv[1], argv[2]);
+  const double difference = MeanDifference(Premultiplied(icon), Premultiplied(source));
+  if (difference > 4.0) {
+    std::fprintf(stderr, "%s is not the picture of %s (mean difference %.2f of 255)\n", argv[3], argv[1], difference);
     return 1;
   }
-  std::printf("%s: PNG, 32 x 32, %lld colours, the picture of %s\n", argv[1], static_cast<long long>(colours.size()),
-              argv[2]);
+  std::printf("%s: PNG, %d x %d, the picture of %s (mean difference %.2f of 255)\n", argv[3], size, size, argv[1],
+              difference);
   return 0;
 }

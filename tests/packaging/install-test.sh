@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
 # Installs the build into a temporary prefix, checks what the desktop needs of
-# it, then uninstalls by the install manifest as the README says.
+# it (entry, icons, listing, manual pages, Help.txt), then uninstalls by the
+# install manifest as the README says.
 # Usage: install-test.sh BUILD_DIR SOURCE_DIR ICON_CHECK BINDIR DATADIR
 set -euo pipefail
 build=$1 source=$2 icon_check=$3 bindir=$4 datadir=$5
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-command -v desktop-file-validate >/dev/null || fail "desktop-file-validate is missing: run tools/setup"
+for tool in desktop-file-validate appstreamcli lexgrog; do
+  command -v "$tool" >/dev/null || fail "$tool is missing: run tools/setup"
+done
+app_id=org.quoravex.Quoravex
 
 tmp=$(mktemp -d)
 # A space in the prefix makes the desktop entry quote its Exec path.
@@ -30,7 +34,7 @@ cp "$manifest" "$tmp/manifest"
 program="$prefix/$bindir/quoravex"
 [ -f "$program" ] && [ -x "$program" ] || fail "no executable $program"
 
-entry="$prefix/$datadir/applications/quoravex.desktop"
+entry="$prefix/$datadir/applications/$app_id.desktop"
 [ -f "$entry" ] || fail "no desktop entry $entry"
 report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
 [ -z "$report" ] || fail "desktop-file-validate: $report"
@@ -43,8 +47,23 @@ help_dir=$(value Path)
 cmp -s "$help_dir/Help.txt" "$source/Help.txt" || fail "Path=$help_dir holds no copy of Help.txt"
 [ "$help_dir" = "$prefix/$datadir/quoravex" ] || fail "Path=$help_dir is not $prefix/$datadir/quoravex"
 
-icon="$prefix/$datadir/icons/hicolor/32x32/apps/$(value Icon).png"
-"$icon_check" "$icon" "$source/data/quoravex.xpm" || fail "icon $icon"
+icons="$prefix/$datadir/icons/hicolor"
+cmp -s "$icons/scalable/apps/$(value Icon).svg" "$source/data/quoravex.svg" || fail "no scalable icon $(value Icon).svg"
+for size in 16 22 24 32 48 64 128 256; do
+  "$icon_check" "$source/data/quoravex.svg" "$size" "$icons/${size}x$size/apps/$(value Icon).png" || fail "icon at $size"
+done
+
+# The software centre's listing names the entry and the icon, and validates.
+metainfo="$prefix/$datadir/metainfo/$app_id.metainfo.xml"
+report=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $report"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "the listing names no $app_id.desktop"
+grep -q "<icon type=\"stock\">$(value Icon)</icon>" "$metainfo" || fail "the listing names no icon $(value Icon)"
+
+# Manual pages whose NAME line the man index (man -k) reads.
+for page in man/man1/quoravex.1 man/ru/man1/quoravex.1; do
+  name=$(lexgrog "$prefix/$datadir/$page" 2>&1) || fail "lexgrog $page: $name"
+  [[ "$name" == *'"quoravex - '* ]] || fail "$page has no NAME line: $name"
+done
 
 # The manifest lists exactly the installed files, and removing them leaves none.
 diff <(sort "$tmp/manifest") <(find "$prefix" ! -type d | sort) || fail "the manifest is not the installed files"

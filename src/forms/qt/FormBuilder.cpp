@@ -206,7 +206,7 @@ void TForm::Builder::BuildComponent(const TComponentDecl& d) {
 
   if (widget != nullptr) {
     Place(widget, d);
-    if (d.Kind == TKind::Image && d.ProgramIcon) static_cast<ImageBox*>(widget)->SetPicture(QApplication::windowIcon().pixmap(32, 32));
+    if (d.Kind == TKind::Image && d.ProgramIcon) static_cast<ImageBox*>(widget)->SetPicture(QApplication::windowIcon());
     if (d.Kind == TKind::Label && d.AutoSize) widget->adjustSize();
     const bool text = d.Kind == TKind::Edit || d.Kind == TKind::RichEdit;
     if (d.Color) widget->setAutoFillBackground(d.Kind != TKind::Label);

@@ -114,9 +114,8 @@ bool LineEdit::event(QEvent* event) {
   return QLineEdit::event(event);
 }
 
-void ImageBox::SetPicture(const QPixmap& picture) {
-  setPixmap(picture.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
-}
+// Rendered for the box's own size and pixel ratio: sharp at any scale.
+void ImageBox::SetPicture(const QIcon& picture) { setPixmap(picture.pixmap(size(), devicePixelRatioF())); }
 
 void FormWindow::closeEvent(QCloseEvent* event) {
   event->accept();

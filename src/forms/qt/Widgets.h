@@ -1,6 +1,7 @@
 #pragma once
 // The Qt widgets behind the controls, where Qt's default behaviour differs
 // from what a window of the program needs.
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -54,7 +55,7 @@ class LineEdit : public QLineEdit {
 class ImageBox : public QLabel {
  public:
   explicit ImageBox(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCenter); }
-  void SetPicture(const QPixmap& picture);
+  void SetPicture(const QIcon& picture);
 };
 
 // The top-level window of a form.

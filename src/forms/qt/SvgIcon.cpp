@@ -1,0 +1,65 @@
+#include "SvgIcon.h"
+
+#include <QBuffer>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
+#include <QPixmap>
+
+#include <map>
+#include <utility>
+
+namespace forms {
+
+namespace {
+
+class SvgIconEngine : public QIconEngine {
+ public:
+  explicit SvgIconEngine(QByteArray svg) : svg_(std::move(svg)) {}
+
+  // The picture fitted into `size` device pixels, its proportions kept. A window
+  // asks for the same few sizes again and again: each is rendered once.
+  QPixmap pixmap(const QSize& size, QIcon::Mode /*mode*/, QIcon::State /*state*/) override {
+    const auto key = std::make_pair(size.width(), size.height());
+    const auto found = rendered_.find(key);
+    if (found != rendered_.end()) return found->second;
+    QPixmap picture = Render(size);
+    rendered_.emplace(key, picture);
+    return picture;
+  }
+
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal ratio = painter->device()->devicePixelRatioF();
+    QPixmap picture = pixmap(rect.size() * ratio, mode, state);
+    picture.setDevicePixelRatio(ratio);
+    const QSize shown = picture.deviceIndependentSize().toSize();
+    painter->drawPixmap(QRect(rect.center() - QPoint(shown.width(), shown.height()) / 2, shown), picture);
+  }
+
+  QIconEngine* clone() const override { return new SvgIconEngine(svg_); }
+  QString key() const override { return QStringLiteral("forms.svg"); }
+
+ private:
+  QPixmap Render(const QSize& size) const {
+    if (size.isEmpty()) return {};
+    QByteArray data = svg_;
+    QBuffer buffer(&data);
+    QImageReader reader(&buffer, "svg");
+    const QSize natural = reader.size();
+    if (!natural.isValid() || natural.isEmpty()) return {};
+    reader.setScaledSize(natural.scaled(size, Qt::KeepAspectRatio));
+    return QPixmap::fromImage(reader.read());
+  }
+
+  QByteArray svg_;
+  std::map<std::pair<int, int>, QPixmap> rendered_;
+};
+
+}  // namespace
+
+QIcon SvgIcon(const QByteArray& svg) {
+  if (svg.isEmpty()) return {};
+  return QIcon(new SvgIconEngine(svg));
+}
+
+}  // namespace forms
