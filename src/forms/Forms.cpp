@@ -31,7 +31,7 @@ void TForm::Show() {
   // anew. A window shown just now is on top already.
   if (window_->isVisible() && !window_->isActiveWindow()) window_->hide();
   window_->show();
-  forms::ActivateWhereNoWindowManager(window_.get());
+  forms::RequestActivation(window_.get());
 }
 
 void TForm::Hide() { window_->hide(); }
@@ -103,6 +103,7 @@ void TApplication::Initialize() {
       argc = 3;
     }
     new QApplication(argc, argv);
+    forms::FollowTheWindowSystemsFocus();
   }
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setQuitOnLastWindowClosed(false);

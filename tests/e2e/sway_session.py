@@ -41,7 +41,7 @@ def unprivileged_user():
 class SwaySession(XServer):
     WIDTH, HEIGHT = 1024, 768
 
-    def __init__(self, folder, timeout):
+    def __init__(self, folder, timeout, extra_config=""):
         self.x = self._xkb = self._process = self._keyboard = None
         self._timeout = timeout
         user = unprivileged_user()
@@ -61,7 +61,8 @@ class SwaySession(XServer):
             out.write(f"output HEADLESS-1 resolution {self.WIDTH}x{self.HEIGHT}\n"
                       "xwayland force\n"
                       "focus_on_window_activation urgent\n"
-                      f"exec sh -c 'echo \"$WAYLAND_DISPLAY $DISPLAY\" > {found}.part && mv {found}.part {found}'\n")
+                      f"exec sh -c 'echo \"$WAYLAND_DISPLAY $DISPLAY\" > {found}.part && mv {found}.part {found}'\n"
+                      + extra_config)
         os.chmod(config, 0o644)
         self._log = open(os.path.join(folder, "sway.log"), "wb")
         self._process = subprocess.Popen(

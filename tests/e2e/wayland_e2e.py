@@ -12,6 +12,7 @@ import tempfile
 import unittest
 
 import trainer_e2e as e2e
+from focus_cases import CoveredRegulator
 from sway_session import WAYLAND_SHELL, XWAYLAND_SHELL, SwaySession
 from xsession import wait_for
 
@@ -19,11 +20,13 @@ from xsession import wait_for
 class SwayTestCase(e2e.TrainerTestCase):
     """A trainer for each test, on a sway session of the test class."""
 
+    SWAY_CONFIG = ""  # beyond the session's own
+
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="quoravex-wayland-")
         os.chmod(cls.tmp, 0o755)  # sway's user reaches its own folder inside
-        cls.xs = SwaySession(os.path.join(cls.tmp, "sway"), e2e.STARTUP)
+        cls.xs = SwaySession(os.path.join(cls.tmp, "sway"), e2e.STARTUP, cls.SWAY_CONFIG)
 
     @classmethod
     def tearDownClass(cls):
@@ -48,7 +51,7 @@ class SwayTestCase(e2e.TrainerTestCase):
         return self.xs.wait_sway_window(title, timeout)[2]
 
 
-class TrainerOnXWayland(SwayTestCase):
+class TrainerOnXWayland(CoveredRegulator, SwayTestCase):
     def test_runs_through_xwayland_by_default_and_closing_the_main_window_ends_it(self):
         # setUp has found it on the X side, with the focus.
         self.assertEqual(self.xs.pid_of(self.main), self.trainer.process.pid)
@@ -74,40 +77,24 @@ class TrainerOnXWayland(SwayTestCase):
         self.xs.close_window(self.main)
         self.assert_ended_cleanly()
 
-    def test_ctrl_u_on_the_covered_regulator_leaves_the_main_window_typing_afterwards(self):
-        self.set_slowest_pace()
+
+class TrainerOnXWaylandWhereSwayKeepsTheFocus(SwayTestCase):
+    """Sway shows the regulator without giving it the focus, and refuses the
+    activation the program asks for: the keys stay with the main window, and
+    the program knows it."""
+
+    SWAY_CONFIG = 'no_focus [title="^Регулятор скорости$"]\n'
+
+    def test_the_main_window_goes_on_taking_keys_and_shortcuts(self):
         self.start_exercise()
         before = self.settled()
-        self.xs.key("q")
-        one_error = self.changed(before, ("errors",), "the error counter to count the wrong key Q")
-
         regulator = self.open_regulator()
-        self.wait_focus(regulator, "the regulator to take the keyboard focus")
-        x, y = self.client()
-        self.xs.click(x + e2e.PICTURE[0], y + e2e.PICTURE[1])
-        self.wait_focus(self.main, "the main window to take the focus back")
-        rx, ry, rwidth, rheight = self.xs.geometry(regulator)
-        mx, my, mwidth, mheight = self.xs.geometry(self.main)
-        self.assertTrue(mx <= rx and rx + rwidth <= mx + mwidth and my <= ry and ry + rheight <= my + mheight,
-                        f"the main window covers the regulator: {self.xs.describe_windows()}")
+        self.xs.wait_sway_window("Регулятор скорости", e2e.REACTION)
+        self.assertTrue(self.xs.has_focus(self.main), f"the focus stays: {self.describe()}")
+        self.assertIsNotNone(self.xs.geometry(regulator), "the regulator is shown")
 
-        # Sway refuses to activate a window that is shown already; the program
-        # shows it anew, which sway puts forward.
-        self.xs.key("ctrl+u")
-        self.wait_focus(regulator, "Ctrl+U to bring the covered regulator forward with the focus")
-        self.xs.close_window(regulator)
-        self.wait_gone(regulator, "the regulator to close")
-        self.wait_focus(self.main, "the main window to be active again")
-
-        image = self.settled()
-        target = self.marked_target(image)
-        self.assertIsNotNone(target, f"the next key is marked: {self.describe_marks(image)}")
-        self.assert_same_errors(image, one_error, "while the regulator came and went")
-        self.xs.key(e2e.ENGLISH_KEYS[target])
-        typed = self.changed(image, ("pressed",), f"the typed {target} to show beside Нажато")
-        self.assert_same_errors(typed, one_error, f"after a right key ({target})")
-
-        # Ctrl+Z is the shortcut that ends the exercise, not a typed character.
+        self.xs.key("q")
+        one_error = self.changed(before, ("errors",), "the main window to count the wrong key Q")
         self.finish_exercise(mismatch=True)
         self.assert_same_errors(self.settled(), one_error, "when Ctrl+Z ended the exercise")
         self.xs.close_window(self.main)

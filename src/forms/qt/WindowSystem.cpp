@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
 #include <QWidget>
@@ -14,6 +15,13 @@ namespace forms {
 namespace {
 
 bool Set(const char* value) { return value != nullptr && *value != '\0'; }
+
+// The X connection of the xcb platform; null on any other.
+xcb_connection_t* X11Connection() {
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  return x11 != nullptr ? x11->connection() : nullptr;
+}
 
 template <class Reply>
 using ReplyPtr = std::unique_ptr<Reply, decltype(&free)>;
@@ -46,6 +54,20 @@ bool X11WindowManagerRuns(xcb_connection_t* connection) {
   return own != XCB_NONE && SupportingWindow(connection, own, check) == own;
 }
 
+class ActivationMessages : public QAbstractNativeEventFilter {
+ public:
+  explicit ActivationMessages(xcb_atom_t activeWindow) : activeWindow_(activeWindow) {}
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr* /*result*/) override {
+    if (type != "xcb_generic_event_t") return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
+    return reinterpret_cast<const xcb_client_message_event_t*>(event)->type == activeWindow_;
+  }
+
+ private:
+  xcb_atom_t activeWindow_;
+};
+
 }  // namespace
 
 const char* PreferredPlatform(const char* qpaPlatform, const char* display, const char* waylandDisplay) {
@@ -58,17 +80,26 @@ const char* PreferredPlatform(const char* qpaPlatform, const char* display, cons
 bool WindowManagerRuns() {
   const QString platform = QGuiApplication::platformName();
   if (platform.startsWith(QLatin1String("wayland"))) return true;
-  if (platform != QLatin1String("xcb")) return false;
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 != nullptr && X11WindowManagerRuns(x11->connection());
+  xcb_connection_t* connection = X11Connection();
+  return connection != nullptr && X11WindowManagerRuns(connection);
 }
 
-void ActivateWhereNoWindowManager(QWidget* window) {
-  if (WindowManagerRuns()) return;
+void FollowTheWindowSystemsFocus() {
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return;
+  static ActivationMessages filter(Atom(connection, "_NET_ACTIVE_WINDOW"));
+  QCoreApplication::instance()->installNativeEventFilter(&filter);
+}
+
+void RequestActivation(QWidget* window) {
   window->activateWindow();
   // The platform's answer to the request may come later or never; the
   // program goes on typing now.
-  if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
+  if (QApplication::activeWindow() != window && !WindowManagerRuns()) QApplication::setActiveWindow(window);
+}
+
+void ActivateWhereNoWindowManager(QWidget* window) {
+  if (!WindowManagerRuns()) RequestActivation(window);
 }
 
 }  // namespace forms

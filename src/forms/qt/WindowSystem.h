@@ -16,10 +16,20 @@ const char* PreferredPlatform(const char* qpaPlatform, const char* display, cons
 // compositor always, on X11 one that announces itself on the root window.
 bool WindowManagerRuns();
 
-// Makes `window` the active one, with its focus, where no window manager runs.
-// Where one does, asking would let Qt count a window as active that the window
-// manager refused to activate, so the program follows the window manager's
-// focus instead.
+// Lets Qt count a window as active only when the window system has given it
+// the focus. Qt's X11 platform takes a _NET_ACTIVE_WINDOW message that reaches
+// one of its windows for the activation itself, also where the window manager
+// refused the activation that Qt asked for (XWayland under sway does that);
+// those messages are dropped. Once, after the QApplication is made.
+void FollowTheWindowSystemsFocus();
+
+// Asks for `window` to be the active one, with its focus. Where no window
+// manager runs it is so at once; where one runs it decides, and the program
+// follows its focus.
+void RequestActivation(QWidget* window);
+
+// The activation the form library sets itself (after a modal box, when a
+// secondary window goes), which a window manager makes where one runs.
 void ActivateWhereNoWindowManager(QWidget* window);
 
 }  // namespace forms
