@@ -27,9 +27,12 @@ QWidget* TForm::Client() const { return client_; }
 
 void TForm::Show() {
   // A window manager may refuse to raise or activate a window that is shown
-  // already (sway only marks it urgent), but puts one forward that is shown
-  // anew. A window shown just now is on top already.
-  if (window_->isVisible() && !window_->isActiveWindow()) window_->hide();
+  // already (sway only marks it urgent), but puts one in front that is shown
+  // anew. Without one, raising it does.
+  if (window_->isVisible() && !window_->isActiveWindow()) {
+    if (forms::WindowManagerRuns()) window_->hide();
+    else window_->raise();
+  }
   window_->show();
   forms::RequestActivation(window_.get());
 }
