@@ -12,7 +12,6 @@ import pwd
 import signal
 import subprocess
 import sys
-import time
 
 from Xlib import X
 from Xlib import display as xdisplay
@@ -21,7 +20,8 @@ from xsession import Image, XServer, wait_for
 
 WAYLAND_SHELL, XWAYLAND_SHELL = "xdg_shell", "xwayland"
 
-# Run as the unprivileged user, it lets that user's local clients in, and root.
+# XWayland lets in the local clients of its own user alone; run as that user,
+# this lets root in too, for a test run as root and the trainer it starts.
 _LET_ROOT_IN = """
 import sys
 from Xlib import X, display
@@ -43,7 +43,6 @@ class SwaySession(XServer):
 
     def __init__(self, folder, timeout, extra_config=""):
         self.x = self._xkb = self._process = self._keyboard = None
-        self._timeout = timeout
         user = unprivileged_user()
         self._as_user = {"user": user.pw_uid, "group": user.pw_gid, "extra_groups": []}
         os.mkdir(folder)

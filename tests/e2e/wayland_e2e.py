@@ -26,7 +26,11 @@ class SwayTestCase(e2e.TrainerTestCase):
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="quoravex-wayland-")
         os.chmod(cls.tmp, 0o755)  # sway's user reaches its own folder inside
-        cls.xs = SwaySession(os.path.join(cls.tmp, "sway"), e2e.STARTUP, cls.SWAY_CONFIG)
+        try:
+            cls.xs = SwaySession(os.path.join(cls.tmp, "sway"), e2e.STARTUP, cls.SWAY_CONFIG)
+        except BaseException:
+            shutil.rmtree(cls.tmp, ignore_errors=True)  # no tearDownClass after a failed setUpClass
+            raise
 
     @classmethod
     def tearDownClass(cls):

@@ -6,8 +6,10 @@ Usage: window_manager_e2e.py PATH-TO-QUORAVEX [unittest arguments]
 """
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 from Xlib import X
@@ -99,8 +101,12 @@ class ManagedXServer(XServer):
 class TrainerUnderAWindowManager(CoveredRegulator, e2e.TrainerOnX):
     @classmethod
     def setUpClass(cls):
-        cls.tmp = e2e.tempfile.mkdtemp(prefix="quoravex-wm-")
-        cls.xs = ManagedXServer(cls.tmp)
+        cls.tmp = tempfile.mkdtemp(prefix="quoravex-wm-")
+        try:
+            cls.xs = ManagedXServer(cls.tmp)
+        except BaseException:
+            shutil.rmtree(cls.tmp, ignore_errors=True)  # no tearDownClass after a failed setUpClass
+            raise
 
     def test_main_window_is_alone_at_its_place_with_the_focused_key_marked(self):
         # Framed by the window manager: the frame is at the designed place.
