@@ -5,11 +5,14 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <cstdio>
+#include <cstdlib>
 
 #include "qt/FormBuilder.h"
 #include "qt/QtText.h"
 #include "qt/SvgIcon.h"
 #include "qt/Widgets.h"
+#include "qt/WindowSystem.h"
 
 TForm::TForm(AnsiString name) : TComponent(std::move(name)) {}
 TForm::~TForm() = default;
@@ -24,9 +27,15 @@ QWidget* TForm::Window() const { return window_.get(); }
 QWidget* TForm::Client() const { return client_; }
 
 void TForm::Show() {
-  if (window_->isVisible()) window_->raise();  // a window shown just now is on top already
-  else window_->show();
-  window_->activateWindow();
+  // A window manager may refuse to raise or activate a window that is shown
+  // already (sway only marks it urgent), but puts one in front that is shown
+  // anew. Without one, raising it does.
+  if (window_->isVisible() && !window_->isActiveWindow()) {
+    if (forms::WindowManagerRuns()) window_->hide();
+    else window_->raise();
+  }
+  window_->show();
+  forms::RequestActivation(window_.get());
 }
 
 void TForm::Hide() { window_->hide(); }
@@ -84,11 +93,21 @@ TApplication::~TApplication() = default;
 
 void TApplication::Initialize() {
   if (QApplication::instance() == nullptr) {
-    // The program's name is all that Qt sees of the command line.
-    static int argc = 1;
+    // The program's name is all that Qt sees of the command line, and the
+    // platform when the environment leaves it open. An argument rather than
+    // QT_QPA_PLATFORM, which the programs the trainer starts would inherit.
     static char name[] = "quoravex";
-    static char* argv[] = {name, nullptr};
+    static char option[] = "-platform";
+    static char platform[16] = "";
+    static char* argv[] = {name, option, platform, nullptr};
+    static int argc = 1;
+    if (const char* preferred = forms::PreferredPlatform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
+                                                         std::getenv("WAYLAND_DISPLAY"))) {
+      std::snprintf(platform, sizeof platform, "%s", preferred);
+      argc = 3;
+    }
     new QApplication(argc, argv);
+    forms::FollowTheWindowSystemsFocus();
   }
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setQuitOnLastWindowClosed(false);
@@ -142,11 +161,9 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
 
   // Qt leaves no window active after a modal box when no window manager runs:
   // hand the activation and the focus back, so typing goes on without a click.
+  // A window manager gives the activation back itself.
   if (window && window->isVisible()) {
-    window->activateWindow();
-    // The platform's answer to the request may come later or never; the
-    // program goes on typing now.
-    if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
+    forms::ActivateWhereNoWindowManager(window);
     if (focus) focus->setFocus(Qt::OtherFocusReason);
   }
   return IDOK;

@@ -127,7 +127,8 @@ class Trainer:
         for name in ("ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS"):
             if name in os.environ:
                 env[name] = os.environ[name]
-        env.update(extra_env)
+        env.update(extra_env)  # None: not set at all
+        env = {name: value for name, value in env.items() if value is not None}
         self.log_path = os.path.join(root, "trainer.log")
         self._log = open(self.log_path, "wb")
         self.process = subprocess.Popen([BINARY], cwd=self.cwd, env=env, stdin=subprocess.DEVNULL,

@@ -53,7 +53,7 @@ for name in $depends; do
   if grep -qx "$name" <<<"$listed"; then fail "Depends names $name, a package of the build and test list"; fi
 done
 for name in $recommends; do
-  case $name in xdg-utils | fonts-liberation2) ;; *) fail "Recommends $name" ;; esac
+  case $name in xdg-utils | fonts-liberation2 | qt6-wayland) ;; *) fail "Recommends $name" ;; esac
 done
 
 # The files, all under /usr.

@@ -10,6 +10,7 @@
 
 #include "../Forms.h"
 #include "QtText.h"
+#include "WindowSystem.h"
 
 namespace forms {
 
@@ -129,8 +130,7 @@ void FormWindow::setVisible(bool visible) {
   // also where no window manager would pick one: typing goes on there.
   TForm* main = Application->MainForm();
   if (visible || !wasActive || main == nullptr || main == form_ || !main->Visible()) return;
-  main->Window()->activateWindow();
-  if (QApplication::activeWindow() != main->Window()) QApplication::setActiveWindow(main->Window());
+  ActivateWhereNoWindowManager(main->Window());
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {

@@ -1,0 +1,35 @@
+#pragma once
+// Which Qt platform the program runs on, and which window decides what is
+// active: the form library's one place for both.
+class QWidget;
+
+namespace forms {
+
+// The platform to ask Qt for, from the environment's QT_QPA_PLATFORM, DISPLAY
+// and WAYLAND_DISPLAY (null when unset): none when QT_QPA_PLATFORM names one;
+// X11 wherever there is an X display, also XWayland in a Wayland session, since
+// only X11 lets a window ask for its place; native Wayland without one; null
+// leaves the choice to Qt.
+const char* PreferredPlatform(const char* qpaPlatform, const char* display, const char* waylandDisplay);
+
+// Whether a window manager decides which window is active: a Wayland
+// compositor always, on X11 one that announces itself on the root window.
+bool WindowManagerRuns();
+
+// Lets Qt count a window as active only when the window system has given it
+// the focus. Qt's X11 platform takes a _NET_ACTIVE_WINDOW message that reaches
+// one of its windows for the activation itself, also where the window manager
+// refused the activation that Qt asked for (XWayland under sway does that);
+// those messages are dropped. Once, after the QApplication is made.
+void FollowTheWindowSystemsFocus();
+
+// Asks for `window` to be the active one, with its focus. Where no window
+// manager runs it is so at once; where one runs it decides, and the program
+// follows its focus.
+void RequestActivation(QWidget* window);
+
+// The activation the form library sets itself (after a modal box, when a
+// secondary window goes), which a window manager makes where one runs.
+void ActivateWhereNoWindowManager(QWidget* window);
+
+}  // namespace forms

@@ -1,0 +1,144 @@
+"""The trainer in a Wayland session, as a desktop user starts it: sway headless
+with XWayland, the environment naming both displays and no Qt platform, keys
+from a virtual keyboard. Judged by what sway and the X side show.
+
+Usage: wayland_e2e.py PATH-TO-QUORAVEX [unittest arguments]
+"""
+
+import os
+import shutil
+import sys
+import tempfile
+import unittest
+
+import trainer_e2e as e2e
+from focus_cases import CoveredRegulator
+from sway_session import WAYLAND_SHELL, XWAYLAND_SHELL, SwaySession
+from xsession import wait_for
+
+
+class SwayTestCase(e2e.TrainerTestCase):
+    """A trainer for each test, on a sway session of the test class."""
+
+    SWAY_CONFIG = ""  # beyond the session's own
+
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="quoravex-wayland-")
+        os.chmod(cls.tmp, 0o755)  # sway's user reaches its own folder inside
+        try:
+            cls.xs = SwaySession(os.path.join(cls.tmp, "sway"), e2e.STARTUP, cls.SWAY_CONFIG)
+        except BaseException:
+            shutil.rmtree(cls.tmp, ignore_errors=True)  # no tearDownClass after a failed setUpClass
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.xs.close()
+        shutil.rmtree(cls.tmp, ignore_errors=True)
+
+    def setUp(self):
+        root = tempfile.mkdtemp(dir=self.tmp)
+        self.trainer = e2e.Trainer(self.xs, root, self.environment(root))
+        self.addCleanup(self.trainer.stop)
+        self.assertEqual(self.shell_of("Quoravex", e2e.STARTUP), XWAYLAND_SHELL,
+                         "with DISPLAY and WAYLAND_DISPLAY set, the X11 platform, through XWayland")
+        self.main = wait_for(lambda: self.xs.window_titled("Quoravex"), e2e.REACTION,
+                             'the main window "Quoravex" on the X side', seen=self.describe)
+        self.wait_focus(self.main, "the main window to take the keyboard focus at start")
+
+    def environment(self, root):
+        # What a Wayland desktop gives its programs: both displays, no platform.
+        return {"WAYLAND_DISPLAY": self.xs.wayland, "QT_QPA_PLATFORM": None}
+
+    def shell_of(self, title, timeout=e2e.REACTION):
+        return self.xs.wait_sway_window(title, timeout)[2]
+
+
+class TrainerOnXWayland(CoveredRegulator, SwayTestCase):
+    def test_runs_through_xwayland_by_default_and_closing_the_main_window_ends_it(self):
+        # setUp has found it on the X side, with the focus.
+        self.assertEqual(self.xs.pid_of(self.main), self.trainer.process.pid)
+        self.xs.close_window(self.main)
+        self.assert_ended_cleanly()
+
+    def test_an_exercise_judges_the_keys_typed(self):
+        self.set_slowest_pace()
+        target = self.start_exercise()
+        before = self.settled()
+
+        self.xs.key(e2e.ENGLISH_KEYS[target])
+        right = self.changed(before, ("pressed",), f"the typed {target} to show beside Нажато")
+        self.assert_same_errors(right, before, f"after a right key ({target})")
+        self.assertEqual(len(self.trainer.tone_samples()), 0, "samples recorded after a right key")
+
+        self.xs.key("q")
+        wrong = self.changed(right, ("errors",), "the error counter to count the wrong key Q")
+        wait_for(self.recorded_tone, e2e.REACTION, "the error tone in the ALSA recording")
+        self.assertGreater(self.part(wrong, "typed").fraction(e2e.red), 0, "the typed line turns red")
+
+        self.finish_exercise(mismatch=True)
+        self.xs.close_window(self.main)
+        self.assert_ended_cleanly()
+
+
+class TrainerOnXWaylandWhereSwayKeepsTheFocus(SwayTestCase):
+    """Sway shows the regulator without giving it the focus, and refuses the
+    activation the program asks for: the keys stay with the main window, and
+    the program knows it."""
+
+    SWAY_CONFIG = 'no_focus [title="^Регулятор скорости$"]\n'
+
+    def test_the_main_window_goes_on_taking_keys_and_shortcuts(self):
+        self.start_exercise()
+        before = self.settled()
+        regulator = self.open_regulator()
+        self.xs.wait_sway_window("Регулятор скорости", e2e.REACTION)
+        self.assertTrue(self.xs.has_focus(self.main), f"the focus stays: {self.describe()}")
+        self.assertIsNotNone(self.xs.geometry(regulator), "the regulator is shown")
+
+        self.xs.key("q")
+        one_error = self.changed(before, ("errors",), "the main window to count the wrong key Q")
+        self.finish_exercise(mismatch=True)
+        self.assert_same_errors(self.settled(), one_error, "when Ctrl+Z ended the exercise")
+        self.xs.close_window(self.main)
+        self.assert_ended_cleanly()
+
+
+class TrainerOnNativeWayland(SwayTestCase):
+    """Without an X display the trainer runs on Wayland itself."""
+
+    def environment(self, root):
+        return dict(super().environment(root), DISPLAY=None)
+
+    def setUp(self):
+        root = tempfile.mkdtemp(dir=self.tmp)
+        self.trainer = e2e.Trainer(self.xs, root, self.environment(root))
+        self.addCleanup(self.trainer.stop)
+        self.xs.wait_sway_window("Quoravex", e2e.STARTUP)
+
+    def test_runs_natively_and_closing_the_main_window_ends_it(self):
+        self.assertEqual(self.shell_of("Quoravex"), WAYLAND_SHELL)
+        wait_for(lambda: self.xs.sway_window("Quoravex")[4], e2e.REACTION, "the main window to have the focus",
+                 seen=self.xs.describe_windows)
+        self.xs.key("ctrl+s")
+        self.assertEqual(self.shell_of("Начало тренировки"), WAYLAND_SHELL, "Ctrl+S shows the start box")
+        self.xs.key("Return")
+        wait_for(lambda: self.xs.sway_window("Начало тренировки") is None, e2e.REACTION,
+                 "Enter to close the start box", seen=self.xs.describe_windows)
+        self.xs.swaymsg('[title="^Quoravex$"]', "kill")
+        self.assert_ended_cleanly()
+
+
+class TrainerOnWaylandByRequest(TrainerOnNativeWayland):
+    """A platform the environment names wins, also over an X display."""
+
+    def environment(self, root):
+        return dict(SwayTestCase.environment(self, root), QT_QPA_PLATFORM="wayland")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    e2e.BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)

@@ -1,0 +1,133 @@
+"""The trainer under a window manager on X11: openbox on an Xvfb of its own,
+framing, stacking and focusing the windows. The focus cases of the bare X
+server's test, and those that only a window manager makes.
+
+Usage: window_manager_e2e.py PATH-TO-QUORAVEX [unittest arguments]
+"""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+from Xlib import X
+
+import trainer_e2e as e2e
+from focus_cases import CoveredRegulator
+from xsession import Shown, XServer, wait_for
+
+
+class ManagedXServer(XServer):
+    """Xvfb with openbox. The windows are the clients inside openbox's frames,
+    at their place on the screen."""
+
+    def __init__(self, folder):
+        super().__init__(os.path.join(folder, "xvfb.log"))
+        self._wm = None
+        try:
+            home = os.path.join(folder, "openbox-home")
+            os.mkdir(home)
+            # A home of its own: openbox reads no one's configuration but Debian's.
+            env = dict(self.env, HOME=home, XDG_CONFIG_HOME=os.path.join(home, "config"),
+                       XDG_CACHE_HOME=os.path.join(home, "cache"), XDG_DATA_HOME=os.path.join(home, "data"))
+            self._wm_log = open(os.path.join(folder, "openbox.log"), "wb")
+            self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
+                                        stdout=self._wm_log, stderr=self._wm_log)
+            wait_for(self._wm_runs, e2e.STARTUP, "openbox to manage the screen",
+                     seen=lambda: f"openbox {'running' if self._wm.poll() is None else 'ended'}; "
+                                  f"see {self._wm_log.name}")
+        except BaseException:
+            self.close()
+            raise
+
+    def _wm_runs(self):
+        prop = self.root.get_full_property(self.atom("_NET_SUPPORTING_WM_CHECK"), X.AnyPropertyType)
+        return prop is not None and len(prop.value) > 0
+
+    def close(self):
+        if self._wm is not None and self._wm.poll() is None:
+            self._wm.terminate()
+            try:
+                self._wm.wait(10)
+            except subprocess.TimeoutExpired:
+                self._wm.kill()
+                self._wm.wait()
+            self._wm_log.close()
+        super().close()
+
+    def _client_in(self, frame):
+        """The client window inside a frame: the one with WM_STATE."""
+        state = self.atom("WM_STATE")
+        waiting = [frame]
+        while waiting:
+            window = waiting.pop(0)
+            if window.get_full_property(state, X.AnyPropertyType) is not None:
+                return window
+            waiting += window.query_tree().children
+        return None
+
+    def frame_geometry(self, window):
+        """Left, top, width and height of the frame around a client window."""
+        while True:
+            parent = window.query_tree().parent
+            if parent.id == self.root.id:
+                g = window.get_geometry()
+                return g.x, g.y, g.width, g.height
+            window = parent
+
+    def shown_windows(self):
+        shown = []
+        for top in self.root.query_tree().children:
+            try:
+                attributes = top.get_attributes()
+                if attributes.map_state != X.IsViewable:
+                    continue
+                window = top if attributes.override_redirect else self._client_in(top)
+                if window is None:
+                    continue
+                g = window.get_geometry()
+                at = self.root.translate_coords(window, 0, 0)
+                if at.x + g.width <= 0 or at.y + g.height <= 0:
+                    continue  # openbox keeps a window of its own off the screen
+                shown.append(Shown(window, self.title(window), at.x, at.y, g.width, g.height,
+                                   bool(attributes.override_redirect)))
+            except Exception:  # gone between the listing and the question
+                continue
+        return shown
+
+
+class TrainerUnderAWindowManager(CoveredRegulator, e2e.TrainerOnX):
+    @classmethod
+    def setUpClass(cls):
+        cls.tmp = tempfile.mkdtemp(prefix="quoravex-wm-")
+        try:
+            cls.xs = ManagedXServer(cls.tmp)
+        except BaseException:
+            shutil.rmtree(cls.tmp, ignore_errors=True)  # no tearDownClass after a failed setUpClass
+            raise
+
+    def test_main_window_is_alone_at_its_place_with_the_focused_key_marked(self):
+        # Framed by the window manager: the frame is at the designed place.
+        self.wait_focus(self.main, "the main window to take the keyboard focus at start")
+        image = [None]
+
+        def esc_marked():
+            image[0] = self.shot()
+            return self.mark_of(image[0], "Esc") >= 0.6
+
+        wait_for(esc_marked, e2e.REACTION, "the Esc key, first in the tab order, to carry the focus mark",
+                 seen=lambda: f"Esc {self.mark_of(image[0], 'Esc'):.0%} dark blue or yellow")
+        self.assertEqual([(s.title, s.menu) for s in self.xs.shown_windows()], [("Quoravex", False)],
+                         "the main window alone on the screen")
+        x, y, width, height = self.xs.frame_geometry(self.main)
+        self.assertEqual((x, y), (218, 127), "left and top of the main window's frame")
+        self.exit_from_menu()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    e2e.BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
