@@ -156,6 +156,9 @@ class Recorder:
     def pump(self, timeout=0.0):
         """Takes in what has arrived, waiting at most `timeout` seconds for it."""
         stream = self._process.stdout
+        if stream.closed:
+            time.sleep(timeout)
+            return
         deadline = time.monotonic() + timeout
         while True:
             left = max(0.0, deadline - time.monotonic())

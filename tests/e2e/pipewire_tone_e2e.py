@@ -132,26 +132,33 @@ class ToneOnPipeWire(TrainerTestCase):
         self.assertGreaterEqual(len(self.delays(found)), 18, "tones for 20 wrong keys 40 ms apart")
         self.exit_from_menu()
 
+    def spaced_wrong_keys(self, count):
+        """Wrong keys far enough apart that each tone has the device to itself;
+        returns the trainer's CPU time for them, the keys' repaint times and
+        about when they were sent."""
+        cpu = self.cpu_seconds()
+        began = time.monotonic()
+        painted, sent = [], []
+        for k in range(1, count + 1):
+            sent.append(time.monotonic())
+            painted.append(self.repaint_after("q"))
+            self.recorder.pump(max(0.0, began + 0.25 * k - time.monotonic()))
+        return self.cpu_seconds() - cpu, painted, sent
+
     def test_a_dead_server_costs_no_cpu_and_a_restarted_one_sounds_again(self):
         self.start_exercise()
-        found = self.tones_after(self.wrong_keys(5, 0.100), 0.100)
+        alive, _, sent = self.spaced_wrong_keys(8)
+        found = self.tones_after(sent, 0.25)
         self.assertTrue(all(d is not None for d in found), f"tones before the server goes: {found}")
 
         self.recorder.stop()
         self.pw.kill()
-        # Keys far enough apart that each tone gets the device to itself.
-        cpu = self.cpu_seconds()
-        began = time.monotonic()
-        painted = []
-        for k in range(1, 9):
-            painted.append(self.repaint_after("q"))
-            time.sleep(max(0.0, began + 0.25 * k - time.monotonic()))
-        spent, cpu = time.monotonic() - began, self.cpu_seconds() - cpu
-        print(f"\n[ pipewire ] server dead: {cpu:.3f} s of CPU in {spent:.2f} s for 8 wrong keys; "
-              f"repaint median {statistics.median(painted) * 1000:.1f} ms, at most {max(painted) * 1000:.1f} ms",
-              file=sys.stderr)
-        # A busy loop until each tone's deadline burns far more than painting ten keys does.
-        self.assertLess(cpu, 0.5, "CPU time of the trainer while the server is dead")
+        dead, painted, _ = self.spaced_wrong_keys(8)
+        print(f"\n[ pipewire ] CPU time for 8 wrong keys 250 ms apart: {alive:.3f} s with the server, {dead:.3f} s "
+              f"after it died; repaint then median {statistics.median(painted) * 1000:.1f} ms, "
+              f"at most {max(painted) * 1000:.1f} ms", file=sys.stderr)
+        # Retrying a dead device until the tone's deadline costs a fifth of a second of CPU a tone.
+        self.assertLess(dead, alive + 0.1, "CPU time of the trainer while the server is dead")
         self.assertLess(max(painted), 1.0, "the window stays responsive while the server is dead")
 
         self.pw.start()
