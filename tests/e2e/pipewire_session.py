@@ -4,6 +4,7 @@ only output, the sink's monitor recorded, and an ALSA configuration that sends
 ALSA's default PCM there through pipewire-alsa."""
 
 import bisect
+import json
 import os
 import select
 import signal
@@ -116,6 +117,12 @@ class PipeWire:
         out = subprocess.run(["pw-metadata", "0", "default.audio.sink"], env=self.env, capture_output=True,
                              text=True, timeout=10).stdout
         return SINK in out
+
+    def clients_of(self, pid):
+        """The server's clients that process `pid` holds open."""
+        dump = subprocess.run(["pw-dump"], env=self.env, capture_output=True, text=True, timeout=10).stdout
+        return [o["id"] for o in json.loads(dump or "[]") if o.get("type") == "PipeWire:Interface:Client"
+                and str(o.get("info", {}).get("props", {}).get("application.process.id")) == str(pid)]
 
     def kill(self):
         """Ends the server and the session manager at once, as a crash would."""
