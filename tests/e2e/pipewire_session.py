@@ -6,9 +6,9 @@ ALSA's default PCM there through pipewire-alsa."""
 import bisect
 import json
 import os
-import select
 import signal
 import subprocess
+import threading
 import time
 
 from xsession import wait_for
@@ -147,7 +147,8 @@ class PipeWire:
 
 
 class Recorder:
-    """pw-record of the sink's monitor, read as it comes: every read's
+    """pw-record of the sink's monitor, read by a thread of its own as it
+    comes (a full pipe would stall the recorder and lose samples): each read's
     CLOCK_MONOTONIC time and sample count place the recording on that clock."""
 
     def __init__(self, pipewire):
@@ -155,50 +156,45 @@ class Recorder:
             ["pw-record", "--target", SINK, "-P", "{ stream.capture.sink=true }", "--rate", str(RATE),
              "--channels", "1", "--format", "s16", "--latency", "256", "-"],
             env=pipewire.env, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=pipewire._log)
+        self._lock = threading.Lock()
         self._data = bytearray()
         # (samples so far, CLOCK_MONOTONIC) after each read: a sample came no
         # later than the read that brought it.
         self._reads = []
+        self._reader = threading.Thread(target=self._read, daemon=True)
+        self._reader.start()
 
-    def pump(self, timeout=0.0):
-        """Takes in what has arrived, waiting at most `timeout` seconds for it."""
-        stream = self._process.stdout
-        if stream.closed:
-            time.sleep(timeout)
-            return
-        deadline = time.monotonic() + timeout
+    def _read(self):
+        fd = self._process.stdout.fileno()
         while True:
-            left = max(0.0, deadline - time.monotonic())
-            if not select.select([stream], [], [], left)[0]:
-                return
-            part = os.read(stream.fileno(), 65536)
+            part = os.read(fd, 65536)
             now = time.monotonic()
             if not part:
                 return
-            self._data += part
-            self._reads.append((len(self._data) // 2, now))
-            timeout = 0.0
-            deadline = now
+            with self._lock:
+                self._data += part
+                self._reads.append((len(self._data) // 2, now))
 
     def wait_running(self, timeout):
-        wait_for(lambda: self.pump(0.05) or len(self._data) >= RATE // 10, timeout, "pw-record to record")
+        wait_for(lambda: len(self._data) >= RATE // 10, timeout, "pw-record to record")
 
     def samples(self):
-        data = self._data[:len(self._data) // 2 * 2]
-        return memoryview(bytes(data)).cast("h")
+        with self._lock:
+            data = bytes(self._data[:len(self._data) // 2 * 2])
+        return memoryview(data).cast("h")
 
     def time_of(self, index):
         """When sample `index` was played, on CLOCK_MONOTONIC: the earliest
         bound that the reads of the next 50 ms give, since a read may come a
         little late but never early. The stream may pause (a suspended sink),
         so only nearby reads count."""
-        first = bisect.bisect_right(self._reads, (index, float("inf")))
-        bounds = [t - (n - index) / RATE for n, t in self._reads[first:first + 64] if n - index < RATE // 20]
+        with self._lock:
+            first = bisect.bisect_right(self._reads, (index, float("inf")))
+            near = self._reads[first:first + 64]
+        bounds = [t - (n - index) / RATE for n, t in near if n - index < RATE // 20]
         return min(bounds) if bounds else None
 
     def stop(self):
-        if self._process.stdout.closed:
-            return
         if self._process.poll() is None:
             self._process.send_signal(signal.SIGINT)
             try:
@@ -206,19 +202,32 @@ class Recorder:
             except subprocess.TimeoutExpired:
                 self._process.kill()
                 self._process.wait()
-        self.pump()
-        self._process.stdout.close()
+        self._reader.join()
+        if not self._process.stdout.closed:
+            self._process.stdout.close()
 
 
-def onsets(samples, threshold=1000, gap=0.010):
-    """Indexes where a tone begins: the first loud sample after at least `gap`
-    seconds of quiet."""
+def onsets(samples, tone, threshold=1000, gap=0.005):
+    """Indexes where a tone of `tone` seconds begins: loud stretches apart by
+    at least `gap` seconds of quiet, each split into as many tones as fit,
+    since a tone queued right behind another follows it without a pause."""
     found = []
     quiet = int(gap * RATE)
-    last_loud = -quiet - 1
+    length = tone * RATE
+    start = last = None
     for i, value in enumerate(samples):
         if value > threshold or value < -threshold:
-            if i - last_loud > quiet:
-                found.append(i)
-            last_loud = i
+            if last is not None and i - last > quiet:
+                found += _split(start, last, length)
+                start = None
+            if start is None:
+                start = i
+            last = i
+    if start is not None:
+        found += _split(start, last, length)
     return found
+
+
+def _split(start, last, length):
+    count = max(1, round((last - start) / length))
+    return [start + round(k * length) for k in range(count)]

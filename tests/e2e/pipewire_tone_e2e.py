@@ -21,6 +21,7 @@ from trainer_e2e import ENGLISH_KEYS, REACTION, TrainerTestCase
 from xsession import wait_for
 
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
+TONE = 0.020  # the error tone's length, in seconds
 
 
 class ToneOnPipeWire(TrainerTestCase):
@@ -49,8 +50,8 @@ class ToneOnPipeWire(TrainerTestCase):
         sent = []
         due = time.monotonic()
         for _ in range(count):
-            while due - time.monotonic() > 0.002:
-                self.recorder.pump(due - time.monotonic() - 0.001)
+            if due - time.monotonic() > 0.002:
+                time.sleep(due - time.monotonic() - 0.001)
             while time.monotonic() < due:
                 pass
             sent.append(self.press("q"))
@@ -60,9 +61,8 @@ class ToneOnPipeWire(TrainerTestCase):
     def tones_after(self, sent, window, settle=0.3):
         """For each key, the delay from it to the first tone onset within
         `window` seconds after it, or None: once the recording has caught up."""
-        self.recorder.pump(settle)
-        self.recorder.pump(0.05)
-        times = [t for t in map(self.recorder.time_of, onsets(self.recorder.samples())) if t is not None]
+        time.sleep(settle)
+        times = [t for t in map(self.recorder.time_of, onsets(self.recorder.samples(), TONE)) if t is not None]
         found, j = [], 0
         for key in sent:
             while j < len(times) and times[j] < key:
@@ -111,9 +111,8 @@ class ToneOnPipeWire(TrainerTestCase):
         self.start_exercise()
         first = self.wrong_keys(1, 0)
         found = self.tones_after(first, 0.15)
-        # Reported, not asserted: a tone that starts a stream idle for half a
-        # second or more is at times lost on its way to the sink; still open.
         self.report("first wrong key of the exercise", found)
+        self.assertIsNotNone(found[0], "the first wrong key of an exercise sounds")
 
         # A wrong key repaints as soon as a right one does: it does not wait for its tone.
         right, wrong = [], []
@@ -162,7 +161,7 @@ class ToneOnPipeWire(TrainerTestCase):
         for k in range(1, count + 1):
             sent.append(time.monotonic())
             painted.append(self.repaint_after("q"))
-            self.recorder.pump(max(0.0, began + 0.25 * k - time.monotonic()))
+            time.sleep(max(0.0, began + 0.25 * k - time.monotonic()))
         return self.cpu_seconds() - cpu, painted, sent
 
     def test_a_dead_server_costs_no_cpu_and_a_restarted_one_sounds_again(self):
