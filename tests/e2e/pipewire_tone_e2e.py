@@ -16,7 +16,7 @@ from Xlib import X, XK
 from Xlib.ext import xtest
 
 import trainer_e2e
-from pipewire_session import RATE, PipeWire, onsets
+from pipewire_session import PipeWire, onsets
 from trainer_e2e import ENGLISH_KEYS, REACTION, TrainerTestCase
 from xsession import wait_for
 
@@ -37,7 +37,7 @@ class ToneOnPipeWire(TrainerTestCase):
     # Input at known times.
 
     def press(self, name):
-        """One key through XTest; returns CLOCK_MONOTONIC as the server has it."""
+        """One key through XTest; returns CLOCK_MONOTONIC once the server has taken it."""
         keycode = self.xs.x.keysym_to_keycode(XK.string_to_keysym(name))
         xtest.fake_input(self.xs.x, X.KeyPress, keycode)
         xtest.fake_input(self.xs.x, X.KeyRelease, keycode)
@@ -46,7 +46,7 @@ class ToneOnPipeWire(TrainerTestCase):
 
     def wrong_keys(self, count, spacing):
         """`count` presses of Q (never a level 1 target), `spacing` seconds
-        apart, the recording read in between; returns their send times."""
+        apart; returns their send times."""
         sent = []
         due = time.monotonic()
         for _ in range(count):
