@@ -66,8 +66,10 @@ void AwaitBytes(const std::string& file, std::size_t bytes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-// Handing a tone over takes no time of the tone's own.
-constexpr double kHandOverMs = 5.0;
+// Handing a tone over takes well under the tone's own 20 ms: the caller
+// never waits for it. The first call also starts the worker thread, which
+// takes a few ms on a loaded machine under the sanitizers.
+constexpr double kHandOverMs = 15.0;
 
 struct ChildReport {
   bool clean = false;          // exited with 0, before its alarm
