@@ -1,7 +1,10 @@
 // The error tone. A worker thread owns the PCM: ALSA may block inside open,
 // hw_params or a write (a plugin that connects to a server, a file plugin on a
 // pipe), and such a block must hold the worker, never the caller. The caller
-// hands over one tone and waits for it with a deadline.
+// only leaves a request for the worker. On the worker's own path no call
+// waits without a bound: no drain, whose play-out wait has no timeout in
+// ioplug plugins such as PipeWire's; the tone is written, the stream started,
+// and its delay polled until played or too late, then dropped.
 #include "platform/Beep.h"
 
 #include <alsa/asoundlib.h>
@@ -16,8 +19,11 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <system_error>
 #include <thread>
@@ -25,6 +31,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using std::chrono::microseconds;
 using std::chrono::milliseconds;
 
 constexpr unsigned kRate = 48000;
@@ -33,12 +40,19 @@ constexpr unsigned kLatencyUs = 40000;
 constexpr double kAmplitude = 0.3 * 32767.0;
 // Raised-cosine edges: a sine cut off mid-wave clicks.
 constexpr unsigned kEdgeFrames = kRate * 3 / 1000;
-// How long past a tone's end the caller waits for it. A desktop sound server
-// may finish playing a little later; the worker sees to that on its own.
-constexpr milliseconds kCallerSlack{20};
+// How long past a tone's own length it may still begin: a tone that late is
+// no longer the answer to its key.
+constexpr milliseconds kStartSlack{20};
 // How long past a tone's end the worker waits for the device before it drops
-// the tone and closes the device: a device that late has stalled.
-constexpr milliseconds kWorkerSlack{200};
+// the tone: a device that late has stalled.
+constexpr milliseconds kPlaySlack{200};
+// How long opening the device may take before the worker counts as stuck.
+constexpr milliseconds kOpenLimit{300};
+// A worker this late out of ALSA is stuck there: it is left behind.
+constexpr milliseconds kStuckMargin{50};
+// Workers stuck in ALSA for good hold a thread and a device each: only so
+// many are left behind before tones are dropped instead.
+constexpr int kMaxLeftBehind = 3;
 
 void Silent(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/, const char* /*fmt*/,
             ...) {}
@@ -84,103 +98,20 @@ int MillisecondsUntil(Clock::time_point deadline) {
 struct Request {
   unsigned frequency = 0;
   unsigned duration = 0;
-  Clock::time_point startBy;  // when the caller stops waiting: too late to begin after it
-  Clock::time_point giveUp;   // when the device has stalled
+  Clock::time_point startBy;  // too late to begin after it
 };
 
-class Player {
+// One PCM, used by one worker thread only.
+class Stream {
  public:
-  // Never destroyed: the worker may be stuck in ALSA when the process exits.
-  static Player& Instance() {
-    static Player* const player = new Player;
-    return *player;
-  }
-
-  void Play(unsigned frequency, unsigned duration) {
-    const auto end = Clock::now() + milliseconds(duration);
-    std::unique_lock lock(mutex_);
-    if (issued_ != completed_) return;  // the device is still busy with an earlier tone
-    if (!started_ && !Start()) return;
-    request_ = {frequency, duration, end + kCallerSlack, end + kWorkerSlack};
-    const std::uint64_t ticket = ++issued_;
-    wake_.notify_one();
-    finished_.wait_until(lock, end + kCallerSlack, [&] { return completed_ >= ticket; });
-  }
-
- private:
-  bool Start() {
-    // The worker takes no signals: they belong to the application's threads.
-    sigset_t all;
-    sigset_t previous;
-    sigfillset(&all);
-    if (pthread_sigmask(SIG_SETMASK, &all, &previous) != 0) return false;
-    try {
-      std::thread([this] { Run(); }).detach();
-      started_ = true;
-    } catch (const std::system_error&) {
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return started_;
-  }
-
-  void Run() {
-    snd_lib_error_set_handler(Silent);
-    std::unique_lock lock(mutex_);
-    for (;;) {
-      wake_.wait(lock, [&] { return issued_ != completed_; });
-      const Request request = request_;
-      const std::uint64_t ticket = issued_;
-      lock.unlock();
-      Sound(request);
-      lock.lock();
-      completed_ = ticket;
-      finished_.notify_all();
-    }
-  }
-
-  // Worker only, from here on.
-
-  void Sound(const Request& request) {
-    if (pcm_ == nullptr && !Open()) return;
-    // Opening took the tone's time: a tone after its moment is worse than none.
-    if (Clock::now() >= request.startBy) return;
-    if (!Prepare()) {
-      Close();
-      if (!Open() || !Prepare()) return Close();
-    }
-    Tone tone(request.frequency, request.duration);
-    std::array<std::int16_t, 1024> chunk{};
-    std::size_t have = 0;
-    std::size_t at = 0;
-    while (at < have || !tone.Done()) {
-      if (at == have) {
-        have = tone.Fill(chunk);
-        at = 0;
-      }
-      if (Clock::now() >= request.giveUp) return Abandon();
-      const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, chunk.data() + at, have - at);
-      if (written >= 0) {
-        at += static_cast<std::size_t>(written);
-      } else if (written == -EAGAIN) {
-        snd_pcm_wait(pcm_, std::max(1, MillisecondsUntil(request.giveUp)));
-      } else if (snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) {
-        return Close();
-      }
-    }
-    // Non-blocking, drain only starts the play-out; the state tells when it is over.
-    const int drained = snd_pcm_drain(pcm_);
-    if (drained < 0 && drained != -EAGAIN) return Abandon();
-    while (snd_pcm_state(pcm_) == SND_PCM_STATE_DRAINING) {
-      if (Clock::now() >= request.giveUp) return Abandon();
-      std::this_thread::sleep_for(milliseconds(1));
-      snd_pcm_avail_update(pcm_);  // plugins advance their state here
-    }
-  }
+  bool IsOpen() const { return pcm_ != nullptr; }
 
   bool Open() {
+    if (pcm_ != nullptr) return true;
     snd_pcm_t* pcm = nullptr;
     if (snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) return false;
-    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1, kLatencyUs) < 0) {
+    if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kRate, 1, kLatencyUs) < 0 ||
+        snd_pcm_prepare(pcm) < 0) {
       snd_pcm_close(pcm);
       return false;
     }
@@ -188,7 +119,29 @@ class Player {
     return true;
   }
 
-  bool Prepare() {
+  void Close() {
+    if (pcm_ != nullptr) snd_pcm_close(pcm_);
+    pcm_ = nullptr;
+  }
+
+  // Plays `first`, and each tone that `next` hands over while the stream
+  // still runs right after it.
+  template <typename Next>
+  void Play(const Request& first, Next&& next) {
+    if (!Open()) return;
+    // Opening took the tone's time.
+    if (Clock::now() >= first.startBy) return;
+    if (!Ready()) return Close();
+    std::optional<Request> request = first;
+    while (request) {
+      const auto giveUp = Clock::now() + milliseconds(request->duration) + kPlaySlack;
+      if (!Write(*request, giveUp) || !PlayOut(giveUp, request, next)) return;
+    }
+  }
+
+ private:
+  // Prepared to take a tone: a stream left running or failed is reset.
+  bool Ready() {
     switch (snd_pcm_state(pcm_)) {
       case SND_PCM_STATE_PREPARED:
         return true;
@@ -203,25 +156,198 @@ class Player {
     return snd_pcm_prepare(pcm_) == 0;
   }
 
-  // A device that did not keep up: stop it and start afresh next time.
-  void Abandon() {
-    snd_pcm_drop(pcm_);
-    Close();
+  // Writes the whole tone and starts the stream. False when the device has
+  // been given up: closed after a failure, or dropped past the deadline.
+  bool Write(const Request& request, Clock::time_point giveUp) {
+    Tone tone(request.frequency, request.duration);
+    std::array<std::int16_t, 1024> chunk{};
+    std::size_t have = 0;
+    std::size_t at = 0;
+    bool recovered = false;
+    while (at < have || !tone.Done()) {
+      if (at == have) {
+        have = tone.Fill(chunk);
+        at = 0;
+      }
+      if (Clock::now() >= giveUp) return Stop();
+      const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, chunk.data() + at, have - at);
+      if (written >= 0) {
+        at += static_cast<std::size_t>(written);
+      } else if (written == -EAGAIN) {
+        // The buffer is full: it plays only once started.
+        if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED && snd_pcm_start(pcm_) < 0) return Fail();
+        snd_pcm_wait(pcm_, std::max(1, std::min(5, MillisecondsUntil(giveUp))));
+      } else if (recovered || snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) {
+        // A device that fails again right after a recovery will keep failing
+        // (a server that is gone): retrying would only spin.
+        return Fail();
+      } else {
+        recovered = true;
+      }
+    }
+    if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED && snd_pcm_start(pcm_) < 0) return Fail();
+    return true;
   }
 
-  void Close() {
-    if (pcm_ != nullptr) snd_pcm_close(pcm_);
-    pcm_ = nullptr;
+  // Waits until the stream has played what it holds, or takes on the next
+  // tone into `request` as soon as there is one. False when the device has
+  // been given up.
+  template <typename Next>
+  bool PlayOut(Clock::time_point giveUp, std::optional<Request>& request, Next&& next) {
+    for (;;) {
+      request = next();
+      if (request) return true;
+      snd_pcm_sframes_t delay = 0;
+      if (snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING || snd_pcm_delay(pcm_, &delay) < 0 || delay <= 0) {
+        Stop();
+        return true;
+      }
+      if (Clock::now() >= giveUp) return Stop();
+      // Check back soon enough for a newer tone, or once this one is over.
+      const auto left = microseconds(std::int64_t{delay} * 1000000 / kRate);
+      std::this_thread::sleep_for(std::clamp<microseconds>(left, microseconds(500), milliseconds(2)));
+    }
+  }
+
+  // Stops the stream at once, whatever it still holds.
+  bool Stop() {
+    snd_pcm_drop(pcm_);
+    return false;
+  }
+
+  bool Fail() {
+    Close();
+    return false;
+  }
+
+  snd_pcm_t* pcm_ = nullptr;
+};
+
+// What the player and one worker thread share, under the player's mutex.
+struct Worker {
+  std::condition_variable wake;
+  bool leftBehind = false;
+  bool inAlsa = false;             // inside ALSA: opening, playing or closing
+  Clock::time_point outOfAlsaBy;  // when it should be out again
+};
+
+class Player {
+ public:
+  // Never destroyed: a worker may be stuck in ALSA when the process exits.
+  static Player& Instance() {
+    static Player* const player = new Player;
+    return *player;
+  }
+
+  void Play(unsigned frequency, unsigned duration) {
+    const auto now = Clock::now();
+    const std::scoped_lock lock(mutex_);
+    pending_ = Request{frequency, duration, now + milliseconds(duration) + kStartSlack};
+    Wake(now);
+  }
+
+  void Hold(bool open) {
+    const std::scoped_lock lock(mutex_);
+    holdOpen_ = open;
+    Wake(Clock::now());
+  }
+
+ private:
+  // Hands the work to the current worker; a stuck one is left behind and a
+  // fresh one started. Under the mutex.
+  void Wake(Clock::time_point now) {
+    if (worker_ != nullptr && worker_->inAlsa && now > worker_->outOfAlsaBy + kStuckMargin) {
+      worker_->leftBehind = true;
+      worker_->wake.notify_one();
+      worker_.reset();
+      ++leftBehind_;
+    }
+    if (worker_ == nullptr && leftBehind_ < kMaxLeftBehind) StartWorker();
+    if (worker_ != nullptr) worker_->wake.notify_one();
+  }
+
+  void StartWorker() {
+    if (!silenced_) {
+      snd_lib_error_set_handler(Silent);
+      silenced_ = true;
+    }
+    // The worker takes no signals: they belong to the application's threads.
+    sigset_t all;
+    sigset_t previous;
+    sigfillset(&all);
+    if (pthread_sigmask(SIG_SETMASK, &all, &previous) != 0) return;
+    try {
+      auto worker = std::make_shared<Worker>();
+      std::thread([this, worker] { Run(*worker); }).detach();
+      worker_ = std::move(worker);
+    } catch (const std::system_error&) {
+    } catch (const std::bad_alloc&) {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+  }
+
+  // A worker's thread. It owns `self` through the lambda's copy, so a worker
+  // left behind keeps what it needs after the player has let go of it.
+  void Run(Worker& self) {
+    Stream stream;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      self.wake.wait(lock, [&] { return self.leftBehind || pending_ || holdOpen_ != stream.IsOpen(); });
+      if (self.leftBehind) break;
+      if (pending_) {
+        const Request request = *pending_;
+        pending_.reset();
+        self.inAlsa = true;
+        self.outOfAlsaBy = Clock::now() + (stream.IsOpen() ? milliseconds(0) : kOpenLimit) +
+                           milliseconds(request.duration) + kPlaySlack;
+        lock.unlock();
+        stream.Play(request, [&] { return Next(self); });
+        lock.lock();
+      } else {
+        const bool open = holdOpen_;
+        self.inAlsa = true;
+        self.outOfAlsaBy = Clock::now() + kOpenLimit;
+        lock.unlock();
+        if (open) {
+          // A device that cannot open now is tried again by the next tone.
+          if (!stream.Open()) {
+            lock.lock();
+            self.inAlsa = false;
+            self.wake.wait(lock, [&] { return self.leftBehind || pending_ || !holdOpen_; });
+            continue;
+          }
+        } else {
+          stream.Close();
+        }
+        lock.lock();
+      }
+      self.inAlsa = false;
+    }
+    --leftBehind_;
+    lock.unlock();
+    stream.Close();
+  }
+
+  // A tone that came while the worker was playing, if it may still begin.
+  std::optional<Request> Next(Worker& self) {
+    const std::scoped_lock lock(mutex_);
+    // A worker left behind plays nothing more: the pending tone is the new worker's.
+    if (self.leftBehind || !pending_) return std::nullopt;
+    std::optional<Request> next;
+    if (Clock::now() < pending_->startBy) {
+      next = pending_;
+      self.outOfAlsaBy = Clock::now() + milliseconds(next->duration) + kPlaySlack;
+    }
+    pending_.reset();
+    return next;
   }
 
   std::mutex mutex_;
-  std::condition_variable wake_;
-  std::condition_variable finished_;
-  bool started_ = false;
-  Request request_;
-  std::uint64_t issued_ = 0;
-  std::uint64_t completed_ = 0;
-  snd_pcm_t* pcm_ = nullptr;
+  std::shared_ptr<Worker> worker_;  // the one that plays; null before the first and after a stuck one
+  int leftBehind_ = 0;
+  bool silenced_ = false;
+  bool holdOpen_ = false;
+  std::optional<Request> pending_;
 };
 
 }  // namespace
@@ -230,3 +356,7 @@ void Beep(unsigned frequency, unsigned duration) {
   if (frequency == 0 || frequency >= kRate / 2 || duration == 0) return;
   Player::Instance().Play(frequency, duration);
 }
+
+void PrepareBeep() { Player::Instance().Hold(true); }
+
+void ReleaseBeep() { Player::Instance().Hold(false); }

@@ -16,6 +16,9 @@ constexpr unsigned kErrorToneMs = 20;
 }  // namespace
 
 void TForm1::N2Click(TObject* /*Sender*/) {
+  // The sound device opens in the background while the box is up, so that
+  // the first wrong key sounds as promptly as the others.
+  PrepareBeep();
   LevelLength = Edit3->Text().Length();
   Application->MessageBox("Перед началом нажмите кнопку \"Enter\". Для завершения - пункт меню \"Закончить\""_cp,
                           "Начало тренировки"_cp, MB_ICONINFORMATION);
@@ -54,7 +57,7 @@ void TForm1::Button1KeyPress(TObject* /*Sender*/, char& Key) {
   Label5->SetCaption(AnsiString(Key));
   if (Label5->Caption() != Label4->Caption()) {
     Label2->SetCaption(IntToStr(StrToIntDef(Label2->Caption(), 0) + 1));
-    Beep(kErrorToneHz, kErrorToneMs);
+    Beep(kErrorToneHz, kErrorToneMs);  // handed over: the key goes on at once
   }
   Edit2->SetText(Edit2->Text() + Label5->Caption());
   Edit2->SetSelStart(Edit2->Text().Length());
@@ -75,4 +78,6 @@ void TForm1::N3Click(TObject* /*Sender*/) {
     Application->MessageBox("Введенный вами текст не совпадает с нужным"_cp, "Конец"_cp, MB_ICONINFORMATION);
   N3->SetEnabled(false);
   N2->SetEnabled(true);
+  // An idle trainer holds no sound stream open.
+  ReleaseBeep();
 }

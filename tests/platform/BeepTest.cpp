@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -50,11 +51,25 @@ std::string FileDevice(const std::string& file) {
          "}\n";
 }
 
+// How long the call held the caller, in ms.
 double TimedBeep(unsigned frequency, unsigned duration) {
   const auto start = Clock::now();
   Beep(frequency, duration);
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
+
+// The tone plays in the background: waits until `file` holds `bytes` bytes,
+// or two seconds have passed.
+void AwaitBytes(const std::string& file, std::size_t bytes) {
+  const auto giveUp = Clock::now() + std::chrono::seconds(2);
+  while (ReadFile(file).size() < bytes && Clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+// Handing a tone over takes well under the tone's own 20 ms: the caller
+// never waits for it. The first call also starts the worker thread, which
+// takes a few ms on a loaded machine under the sanitizers.
+constexpr double kHandOverMs = 15.0;
 
 struct ChildReport {
   bool clean = false;          // exited with 0, before its alarm
@@ -162,10 +177,15 @@ TEST(Beep, WritesOneToneOfTheAskedPitchAndLength) {
     SCOPED_TRACE(std::to_string(c.frequency) + " Hz, " + std::to_string(c.duration) + " ms");
     TempDir dir;
     const std::string out = dir / "out.raw";
-    const ChildReport child =
-        RunInChild(dir, FileDevice(out), [&] { return std::vector<double>{TimedBeep(c.frequency, c.duration)}; });
+    const ChildReport child = RunInChild(dir, FileDevice(out), [&] {
+      const double elapsed = TimedBeep(c.frequency, c.duration);
+      AwaitBytes(out, 2 * kRate * c.duration / 1000);
+      return std::vector<double>{elapsed};
+    });
     ASSERT_TRUE(child.clean) << child.console;
     EXPECT_EQ(child.console, "");
+    ASSERT_EQ(child.values.size(), 1u);
+    EXPECT_LT(child.values[0], kHandOverMs);
 
     const std::vector<std::int16_t> samples = Samples(out);
     const double expected = kRate * c.duration / 1000.0;
@@ -176,13 +196,19 @@ TEST(Beep, WritesOneToneOfTheAskedPitchAndLength) {
   }
 }
 
-TEST(Beep, LaterTonesReuseTheDeviceAndAddNothingBetween) {
+TEST(Beep, TonesInTurnAreEachWholeOnAPreparedDevice) {
   constexpr int kTones = 5;
+  constexpr std::size_t kToneBytes = 2 * kRate * 20 / 1000;
   TempDir dir;
   const std::string out = dir / "out.raw";
-  const ChildReport child = RunInChild(dir, FileDevice(out), [] {
+  const ChildReport child = RunInChild(dir, FileDevice(out), [&] {
+    PrepareBeep();
     std::vector<double> elapsed;
-    for (int i = 0; i < kTones; ++i) elapsed.push_back(TimedBeep(144, 20));
+    for (std::size_t i = 1; i <= kTones; ++i) {
+      elapsed.push_back(TimedBeep(144, 20));
+      AwaitBytes(out, i * kToneBytes);
+    }
+    ReleaseBeep();
     return elapsed;
   });
   ASSERT_TRUE(child.clean) << child.console;
@@ -191,9 +217,30 @@ TEST(Beep, LaterTonesReuseTheDeviceAndAddNothingBetween) {
 
   // Every tone whole, and no silence or repeat from re-preparing the device.
   EXPECT_EQ(Samples(out).size(), std::size_t{kTones} * kRate * 20 / 1000);
-  const double later = *std::max_element(child.values.begin() + 1, child.values.end());
-  std::printf("[  timing  ] file device: first Beep %.3f ms, later ones at most %.3f ms\n", child.values[0], later);
-  EXPECT_LT(later, 20.0 + 30.0);
+  for (const double elapsed : child.values) EXPECT_LT(elapsed, kHandOverMs);
+}
+
+TEST(Beep, ABurstPlaysNoMoreThanTheToneInHandAndTheLatest) {
+  TempDir dir;
+  const std::string out = dir / "out.raw";
+  const ChildReport child = RunInChild(dir, FileDevice(out), [&] {
+    PrepareBeep();
+    // Each tone replaces the one still waiting: at most the first and the last sound.
+    std::vector<double> elapsed;
+    for (const unsigned frequency : {1000u, 1500u, 2000u, 2500u, 3000u, 440u})
+      elapsed.push_back(TimedBeep(frequency, 20));
+    AwaitBytes(out, 2 * kRate * 20 / 1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // room for the latest, or a tone too many
+    return elapsed;
+  });
+  ASSERT_TRUE(child.clean) << child.console;
+  const std::vector<std::int16_t> samples = Samples(out);
+  const std::size_t tone = kRate * 20 / 1000;
+  ASSERT_TRUE(samples.size() == tone || samples.size() == 2 * tone) << samples.size() << " samples";
+  // The last one asked for is among them.
+  const std::vector<std::int16_t> last(samples.end() - static_cast<std::ptrdiff_t>(tone), samples.end());
+  EXPECT_NEAR(Measure(last).frequency, 440, 440 * 0.02);
+  for (const double elapsed : child.values) EXPECT_LT(elapsed, kHandOverMs);
 }
 
 TEST(Beep, WritesNothingWithoutATone) {
@@ -201,7 +248,9 @@ TEST(Beep, WritesNothingWithoutATone) {
   const std::string out = dir / "out.raw";
   const ChildReport child = RunInChild(dir, FileDevice(out), [] {
     // Neither a silent frequency nor an empty duration is a tone.
-    return std::vector<double>{TimedBeep(0, 20), TimedBeep(144, 0)};
+    std::vector<double> elapsed{TimedBeep(0, 20), TimedBeep(144, 0)};
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time enough for a tone to come out
+    return elapsed;
   });
   ASSERT_TRUE(child.clean) << child.console;
   EXPECT_EQ(child.console, "");
@@ -230,14 +279,21 @@ TEST(Beep, ReturnsAtOnceAndSilentlyWithoutADevice) {
     EXPECT_EQ(child.console, "") << "ALSA's messages must not reach the console";
     ASSERT_EQ(child.values.size(), 2u);
     std::printf("[  timing  ] %s: %.3f ms, then %.3f ms\n", c.name, child.values[0], child.values[1]);
-    for (const double elapsed : child.values) EXPECT_LT(elapsed, 30.0);
+    for (const double elapsed : child.values) EXPECT_LT(elapsed, kHandOverMs);
   }
+}
+
+// The threads of this process.
+double Threads() {
+  int count = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) count += entry.exists() ? 1 : 0;
+  return count;
 }
 
 // A file plugin on a FIFO stalls ALSA for real: with no reader its hw_params
 // blocks in open(); with a reader that never reads, a write blocks once the
-// pipe is full.
-TEST(Beep, AStalledDeviceHoldsTheCallerNoLongerThanTheTone) {
+// pipe is full. Either way the worker is stuck inside ALSA.
+TEST(Beep, AStalledDeviceNeverHoldsTheCaller) {
   constexpr int kPipeBytes = 4096;
   struct Case {
     const char* name;
@@ -258,7 +314,11 @@ TEST(Beep, AStalledDeviceHoldsTheCallerNoLongerThanTheTone) {
       }
       std::vector<double> values{TimedBeep(144, c.duration), TimedBeep(144, c.duration)};
       int queued = 0;
-      if (reader >= 0) ioctl(reader, FIONREAD, &queued);
+      const auto giveUp = Clock::now() + std::chrono::seconds(2);
+      while (reader >= 0 && queued == 0 && Clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        ioctl(reader, FIONREAD, &queued);
+      }
       values.push_back(queued);
       return values;
     });
@@ -267,12 +327,37 @@ TEST(Beep, AStalledDeviceHoldsTheCallerNoLongerThanTheTone) {
     ASSERT_EQ(child.values.size(), 3u);
     std::printf("[  timing  ] %s, %u ms tone: %.3f ms, then %.3f ms\n", c.name, c.duration, child.values[0],
                 child.values[1]);
-    EXPECT_LT(child.values[0], c.duration + 30.0);
-    EXPECT_LT(child.values[1], c.duration + 30.0);
+    EXPECT_LT(child.values[0], kHandOverMs);
+    EXPECT_LT(child.values[1], kHandOverMs);
     if (c.reader) {
       EXPECT_GT(child.values[2], 0) << "the tone never reached the pipe: nothing stalled";
     }
   }
+}
+
+// Each tone that finds the worker stuck past its deadline leaves it behind and
+// starts a fresh one, which sticks as well; only a few are left behind.
+TEST(Beep, OnlyAFewStuckWorkersAreLeftBehind) {
+  constexpr int kTones = 6;
+  TempDir dir;
+  const std::string fifo = dir / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const ChildReport child = RunInChild(dir, FileDevice(fifo), [&] {
+    std::vector<double> values;
+    for (int i = 0; i < kTones; ++i) {
+      values.push_back(TimedBeep(144, 20));
+      // Past the stuck worker's deadline: its open (300 ms), the tone and 250 ms.
+      std::this_thread::sleep_for(std::chrono::milliseconds(650));
+    }
+    values.push_back(Threads());
+    return values;
+  });
+  ASSERT_TRUE(child.clean) << child.console;
+  ASSERT_EQ(child.values.size(), std::size_t{kTones} + 1);
+  for (int i = 0; i < kTones; ++i) EXPECT_LT(child.values[static_cast<std::size_t>(i)], kHandOverMs) << i;
+  // The caller's thread and three left behind; one worker a tone would be seven.
+  EXPECT_GE(child.values.back(), 3) << "no worker was left behind: nothing stalled";
+  EXPECT_LE(child.values.back(), 4);
 }
 
 TEST(Beep, PlaysAgainOnceAStalledDeviceComesBack) {
@@ -301,7 +386,7 @@ TEST(Beep, PlaysAgainOnceAStalledDeviceComesBack) {
   ASSERT_TRUE(child.clean) << child.console;
   EXPECT_EQ(child.console, "");
   ASSERT_EQ(child.values.size(), 2u);
-  EXPECT_LT(child.values[0], 20.0 + 30.0);
+  EXPECT_LT(child.values[0], kHandOverMs);
   EXPECT_GE(child.values[1], 2 * kRate * 20 / 1000) << "no whole tone after the device came back";
 }
 

@@ -11,15 +11,15 @@
 
 #include <chrono>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include "trainer/ExerciseFixture.h"
 
 namespace {
 
-// The error tone lasts 20 ms; a stalled device may cost the key no more than 30 ms beyond it.
+// The error tone lasts 20 ms; the key hands it over and never waits for it.
 constexpr double kToneMs = 20.0;
-constexpr double kStalledLimitMs = kToneMs + 30.0;
 constexpr int kWrongKeys = 8;
 
 class SoundFault : public ExerciseTest {
@@ -73,7 +73,7 @@ TEST_F(SoundMissing, WrongKeysReturnAtOnceAndTheExerciseGoesOn) {
 
 using SoundStalled = SoundFault;
 
-TEST_F(SoundStalled, WrongKeysHoldTheTrainerNoLongerThanTheTone) {
+TEST_F(SoundStalled, WrongKeysNeverWaitForTheDevice) {
   const QByteArray fifo = qgetenv("QUORAVEX_TEST_SOUND_FIFO");
   ASSERT_FALSE(fifo.isEmpty());
   unlink(fifo.constData());
@@ -90,16 +90,18 @@ TEST_F(SoundStalled, WrongKeysHoldTheTrainerNoLongerThanTheTone) {
   std::vector<double> elapsed;
   for (int i = 0; i < kWrongKeys; ++i) elapsed.push_back(TimedWrongKey());
   Report(reader >= 0 ? "wrong keys, FIFO held open and never read" : "wrong keys, FIFO never opened", elapsed);
-  for (const double ms : elapsed) EXPECT_LT(ms, kStalledLimitMs);
+  for (const double ms : elapsed) EXPECT_LT(ms, kToneMs);
 
   if (reader >= 0) {
+    // The tones go on in the background until the pipe is full.
     int queued = 0;
-    ASSERT_EQ(ioctl(reader, FIONREAD, &queued), 0);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (queued == 0 && std::chrono::steady_clock::now() < giveUp) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ASSERT_EQ(ioctl(reader, FIONREAD, &queued), 0);
+    }
     EXPECT_GT(queued, 0) << "no tone reached the pipe: nothing stalled";
     // The reader stays open to the end: closing it would fail the blocked write instead.
-  } else {
-    // The worker blocks in the open; the first key waits out its tone.
-    EXPECT_GE(elapsed[0], kToneMs) << "the device did not stall";
   }
   ExpectTheExerciseGoesOn(kWrongKeys);
 }

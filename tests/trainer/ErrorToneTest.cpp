@@ -2,8 +2,10 @@
 // for this test program, a file (see CMakeLists.txt), so every tone the
 // exercise plays lands there as 16-bit mono samples at 48 kHz.
 #include <QFile>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <thread>
 
 #include "ExerciseFixture.h"
 
@@ -21,6 +23,20 @@ std::vector<std::int16_t> PlayedSamples() {
                                            static_cast<std::uint8_t>(bytes[static_cast<qsizetype>(2 * i + 1)]) << 8);
   return samples;
 }
+
+// The tone plays in the background, after the key press has returned: the
+// samples once at least `count` have come, or after two seconds.
+std::vector<std::int16_t> SamplesOnceThere(std::size_t count) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::vector<std::int16_t> samples = PlayedSamples();
+  while (samples.size() < count && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    samples = PlayedSamples();
+  }
+  return samples;
+}
+
+constexpr std::size_t kToneSamples = kRate * 20 / 1000;
 
 // Pitch from the spacing of the zero crossings, ignoring the quiet edges.
 double Pitch(const std::vector<std::int16_t>& samples) {
@@ -47,15 +63,18 @@ TEST_F(ErrorTone, WrongKeyPlaysOneShortLowToneAndRightKeysNone) {
   QFile::remove(QString::fromLocal8Bit(qgetenv("QUORAVEX_TEST_TONE_FILE")));
   Start();
   for (int i = 0; i < 5; ++i) TypeTarget();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time enough for a tone to come out
   EXPECT_TRUE(PlayedSamples().empty()) << "right keys are silent";
 
   Type('x');
-  const auto samples = PlayedSamples();
+  const auto samples = SamplesOnceThere(kToneSamples);
   EXPECT_NEAR(static_cast<double>(samples.size()), kRate * 0.020, kRate * 0.002) << "20 ms";
   EXPECT_NEAR(Pitch(samples), 144.0, 144.0 * 0.05);
 
   TypeTarget();
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(PlayedSamples().size(), samples.size()) << "a right key after it adds nothing";
   Type('x');
-  EXPECT_NEAR(static_cast<double>(PlayedSamples().size()), 2 * kRate * 0.020, kRate * 0.002) << "one tone per error";
+  EXPECT_NEAR(static_cast<double>(SamplesOnceThere(2 * kToneSamples).size()), 2 * kRate * 0.020, kRate * 0.002)
+      << "one tone per error";
 }
