@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QScreen>
 
+#include "qt/Accessibility.h"
 #include "qt/FormBuilder.h"
 #include "qt/QtText.h"
 #include "qt/Widgets.h"
@@ -93,6 +94,7 @@ void TApplication::Initialize() {
   QApplication::setQuitOnLastWindowClosed(false);
   // A steady caret: a blinking one wakes the idle program several times a second.
   QApplication::setCursorFlashTime(0);
+  forms::InstallAccessibility();
 }
 
 void TApplication::SetTitle(const AnsiString& title) {
