@@ -123,6 +123,7 @@ class TrainerWithOrca(base.TrainerTestCase):
                              'Перед началом нажмите кнопку "Enter". Для завершения - пункт меню "Закончить"')
         self.xs.key("Return")
         self.wait_gone(box, "Enter to close the start box")
+        self.wait_focus(self.main, "the main window to be active again, to type on without a click")
 
     def finish(self):
         """Finish (Ctrl+Z): both boxes read, the error count and the mismatch
@@ -189,9 +190,10 @@ class TrainerWithOrca(base.TrainerTestCase):
         self.said("the regulator")
         self.start()
         first = self.target()
-        heard = self.said_containing("the first target", SPOKEN[first])
-        self.assertEqual(heard[0], "Quoravex frame.", "the main window active again")
-        self.assert_announced_once(heard[1:], first, "the start")
+        heard = self.said_containing("the main window active again and the first target", "Quoravex frame.",
+                                     SPOKEN[first])
+        self.assertEqual(heard.count("Quoravex frame."), 1, f"the main window active again; Orca said {heard!r}")
+        self.assert_announced_once([u for u in heard if u != "Quoravex frame."], first, "the start")
         seen = set()
         previous, wrong = first, False
         for press in range(18):
@@ -215,7 +217,11 @@ class TrainerWithOrca(base.TrainerTestCase):
     def test_the_menu_stays_with_the_keyboard_during_an_exercise(self):
         self.said_containing("the main window", "Esc push button")
         self.start()  # at the quickest pace, a target a second
-        self.said("the first target", lambda heard: any("push button" in u for u in heard), settle=False)
+        # The menu is opened after the next tick: without a window manager the
+        # X server's activation of the main window comes after the program's
+        # own, and closes a menu opened in between.
+        self.said("the main window active again, the first target and the next",
+                  lambda h: "Quoravex frame." in h and len(h) - h.index("Quoravex frame.") >= 3, settle=False)
         self.open_trainer_menu("Закончить")
         # Three ticks: none may take the focus from the menu.
         time.sleep(3.5)
