@@ -54,7 +54,7 @@ struct TComponentDecl {
   int Interval = 1000;                            // timers, in milliseconds
   const char* LabelledBy = nullptr;   // a label of the same window whose text names the control
   const char* DescribedBy = nullptr;  // a label or text box of the same window whose text describes
-                                      // the control, read when the control takes the focus
+                                      // the control: read with it, announced when it changes
 };
 
 struct TMenuDecl {

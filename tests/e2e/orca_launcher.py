@@ -17,7 +17,8 @@ debug.debugFile = open(sys.argv[1], "w", buffering=1, encoding="utf-8")
 from orca import orca  # noqa: E402  (after the log is set up, as the command does)
 
 manager = orca.getSettingsManager()
-# No braille display: Orca would look for one at every presentation.
-manager.activate(sys.argv[2], {"enableBraille": False, "enableBrailleMonitor": False})
+# No braille display (Orca would look for one at every presentation) and
+# no sounds of its own.
+manager.activate(sys.argv[2], {"enableBraille": False, "enableBrailleMonitor": False, "enableSound": False})
 sys.path.insert(0, manager.getPrefsDir())
 sys.exit(orca.main())

@@ -52,13 +52,15 @@ void Forward(QAccessibleEvent* event) {
   QAccessible::installUpdateHandler(Filter);
 }
 
-// A hidden component says nothing: Qt reports the changes of hidden fields
-// (a selection moved in a hidden edit field is spoken as "selected"). A
+// A hidden component says nothing but that it went: Qt reports the changes
+// of hidden fields (a selection moved in a hidden edit field is spoken as
+// "selected"). A
 // control described by the text that shows its value has its value read as
 // that text (announced when it changes), not as a bare number.
 void Filter(QAccessibleEvent* event) {
   const auto* widget = qobject_cast<const QWidget*>(event->object());
-  if (widget != nullptr && !widget->isWindow() && !widget->isVisible()) return;
+  if (widget != nullptr && !widget->isWindow() && !widget->isVisible() && event->type() != QAccessible::ObjectHide)
+    return;
   if (widget != nullptr && event->type() == QAccessible::ValueChanged && widget->property(kDescribed).toBool())
     return;
   Forward(event);
