@@ -6,6 +6,8 @@
 #include <QTextEdit>
 #include <algorithm>
 
+#include "qt/Accessibility.h"
+#include "qt/FocusRequest.h"
 #include "qt/QtText.h"
 #include "qt/Widgets.h"
 
@@ -40,7 +42,7 @@ void TControl::SetVisible(bool visible) { widget_->setVisible(visible); }
 bool TControl::Enabled() const { return widget_->isEnabled(); }
 void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 bool TControl::Focused() const { return widget_->hasFocus(); }
-void TControl::SetFocus() { widget_->setFocus(Qt::OtherFocusReason); }
+void TControl::SetFocus() { forms::RequestFocus(widget_); }
 
 TColor TControl::FontColor() const { return forms::FromQColor(widget_->palette().color(TextRole(widget_))); }
 
@@ -56,6 +58,7 @@ void TLabel::SetCaption(const AnsiString& caption) {
   auto* label = As<QLabel>(Widget());
   label->setText(ToQt(caption));
   if (label->property("autoSize").toBool()) label->adjustSize();
+  forms::SourceTextChanged(label);
 }
 
 AnsiString TButton::Caption() const { return FromQt(As<QPushButton>(Widget())->text()); }

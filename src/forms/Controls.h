@@ -21,7 +21,9 @@ class TControl : public TComponent {
   bool Enabled() const;
   void SetEnabled(bool enabled);
   bool Focused() const;
-  // Gives the control the keyboard focus of its window.
+  // Gives the control the keyboard focus of its window, once any open menu
+  // closes; a control that has the focus already is announced again to a
+  // screen reader.
   void SetFocus();
   TColor FontColor() const;
   void SetFontColor(TColor color);

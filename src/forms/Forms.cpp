@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "qt/Accessibility.h"
 #include "qt/FormBuilder.h"
 #include "qt/QtText.h"
 #include "qt/SvgIcon.h"
@@ -113,6 +114,7 @@ void TApplication::Initialize() {
   QApplication::setQuitOnLastWindowClosed(false);
   // A steady caret: a blinking one wakes the idle program several times a second.
   QApplication::setCursorFlashTime(0);
+  forms::InstallAccessibility();
 }
 
 void TApplication::SetTitle(const AnsiString& title) {

@@ -46,11 +46,15 @@ struct TComponentDecl {
   std::optional<TColor> Color = std::nullopt;     // background
   bool Border = true;                             // edit fields and rich-text boxes
   bool Default = false;                           // the button that Enter presses
-  const char* AccessibleName = nullptr;           // for a caption a screen reader cannot speak
+  const char* AccessibleName = nullptr;           // the name a screen reader speaks, for a control whose
+                                                  // caption says nothing or that has none
   bool ProgramIcon = false;                       // images: show the program icon
   int Min = 0, Max = 10, Position = 0, Frequency = 1;  // track bars
   bool Enabled = true;                            // timers
   int Interval = 1000;                            // timers, in milliseconds
+  const char* LabelledBy = nullptr;   // a label of the same window whose text names the control
+  const char* DescribedBy = nullptr;  // a label or text box of the same window whose text describes
+                                      // the control: read with it, announced when it changes
 };
 
 struct TMenuDecl {

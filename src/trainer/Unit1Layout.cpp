@@ -24,15 +24,17 @@ constexpr TComponentDecl Status(const char* name, int left, int width, const cha
           .Alignment = fixed ? TAlignment::Right : TAlignment::Left};
 }
 
-constexpr TComponentDecl Line(const char* name, int top) {
+constexpr TComponentDecl Line(const char* name, int top, const char* spoken) {
   return {.Kind = TKind::Edit, .Name = name, .Left = 8, .Top = top, .Width = 593, .Height = 24,
-          .Font = kLineFont, .TabOrder = 0, .ReadOnly = true, .MaxLength = 0, .Color = clBtnFace};
+          .Font = kLineFont, .TabOrder = 0, .ReadOnly = true, .MaxLength = 0, .Color = clBtnFace,
+          .AccessibleName = spoken};
 }
 
 // In creation order. Every focusable component takes the next place on the Tab
 // path, so the creation order is also the tab order.
 constexpr TComponentDecl kComponents[] = {
-    {.Kind = TKind::Image, .Name = "Image1", .Left = 480, .Top = 0, .Width = 121, .Height = 49, .ProgramIcon = true},
+    {.Kind = TKind::Image, .Name = "Image1", .Left = 480, .Top = 0, .Width = 121, .Height = 49,
+     .AccessibleName = "Значок программы", .ProgramIcon = true},
     Status("Label1", 8, 78, "Ошибки", kStatusRedFont, false),
     Status("Label2", 104, 45, "0", kStatusRedFont, true),
     Status("Label3", 168, 76, "Символ", kStatusFont, false),
@@ -80,8 +82,8 @@ constexpr TComponentDecl kComponents[] = {
     Key("Button67", 8, 280, "Ctrl", 65),
     Key("Button68", 536, 280, "Ctrl", 65),
     Key("Button71", 472, 280, "Alt", 57),
-    Line("Edit1", 48),
-    Line("Edit2", 320),
+    Line("Edit1", 48, "Заданный текст"),
+    Line("Edit2", 320, "Набранный текст"),
     Key("Button70", 144, 280, " ", 321, "Пробел"),
     {.Kind = TKind::Edit, .Name = "Edit3", .Left = 120, .Top = 48, .Width = 129, .Height = 21, .Caption = "F J",
      .TabOrder = 0, .Visible = false},

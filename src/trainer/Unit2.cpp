@@ -13,7 +13,8 @@ constexpr int kWordLetters = 15;
 
 constexpr TComponentDecl kComponents[] = {
     {.Kind = TKind::Timer, .Name = "Timer1", .Enabled = false},
-    {.Kind = TKind::Edit, .Name = "Edit1", .Left = 8, .Top = 64, .Width = 121, .Height = 21, .TabOrder = 0},
+    {.Kind = TKind::Edit, .Name = "Edit1", .Left = 8, .Top = 64, .Width = 121, .Height = 21, .TabOrder = 0,
+     .AccessibleName = "Слово для ввода", .DescribedBy = "RichEdit1"},
     {.Kind = TKind::Button, .Name = "Button1", .Left = 136, .Top = 64, .Width = 73, .Height = 25,
      .Caption = "Начать", .TabOrder = 1},
     {.Kind = TKind::RichEdit, .Name = "RichEdit1", .Left = 8, .Top = 8, .Width = 217, .Height = 49,

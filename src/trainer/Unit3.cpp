@@ -6,7 +6,7 @@ namespace {
 
 constexpr TComponentDecl kComponents[] = {
     {.Kind = TKind::TrackBar, .Name = "TrackBar1", .Left = 8, .Top = 32, .Width = 305, .Height = 25, .TabOrder = 0,
-     .Min = 1, .Max = 100, .Position = 1, .Frequency = 1},
+     .Min = 1, .Max = 100, .Position = 1, .Frequency = 1, .LabelledBy = "Label1", .DescribedBy = "Label2"},
     {.Kind = TKind::Label, .Name = "Label1", .Left = 16, .Top = 8,
      .Caption = "Время, за которое вы вводите одну букву: ", .AutoSize = true},
     {.Kind = TKind::Label, .Name = "Label2", .Left = 256, .Top = 8, .Caption = "1 секунд",

@@ -7,7 +7,7 @@ namespace {
 constexpr TComponentDecl kComponents[] = {
     {.Kind = TKind::Panel, .Name = "Panel1", .Left = 8, .Top = 8, .Width = 361, .Height = 89},
     {.Kind = TKind::Image, .Name = "ProgramIcon", .Left = 8, .Top = 8, .Width = 32, .Height = 32, .Parent = "Panel1",
-     .ProgramIcon = true},
+     .AccessibleName = "Значок программы", .ProgramIcon = true},
     {.Kind = TKind::Label, .Name = "ProductName", .Left = 48, .Top = 8, .Caption = "Quoravex ", .Parent = "Panel1",
      .AutoSize = true},
     {.Kind = TKind::Label, .Name = "Version", .Left = 120, .Top = 8, .Caption = "Version " QUORAVEX_VERSION,

@@ -74,13 +74,28 @@ class AccessibilityBus:
         except dbus.DBusException:
             return []
 
+    def application_named(self, name):
+        """The application of that name, or None."""
+        for application in self.applications():
+            try:
+                node = self._bus.get_object(*application)
+                if str(node.Get(ACCESSIBLE, "Name", dbus_interface=dbus.PROPERTIES_IFACE)) == name:
+                    return application
+            except dbus.DBusException:
+                continue
+        return None
+
     def push_buttons(self, application):
         """Every push button under the application: (name, (x, y, width, height)) on the screen."""
+        return self.controls(application, "push button")
+
+    def controls(self, application, role):
+        """Every object of that role under the application: (name, (x, y, width, height)) on the screen."""
         found = []
         pending = [application]
         while pending:
             node = self._bus.get_object(*pending.pop(0))
-            if node.GetRoleName(dbus_interface=ACCESSIBLE) == "push button":
+            if node.GetRoleName(dbus_interface=ACCESSIBLE) == role:
                 name = node.Get(ACCESSIBLE, "Name", dbus_interface=dbus.PROPERTIES_IFACE)
                 extents = node.GetExtents(SCREEN_COORDINATES, dbus_interface=COMPONENT)
                 found.append((str(name), tuple(int(v) for v in extents)))

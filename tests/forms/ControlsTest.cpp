@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -328,6 +329,44 @@ TEST_F(Controls, VisibleAndEnabled) {
   EXPECT_FALSE(Find<TButton>("KeyA").Focused());
   push.SetCaption("Снова"_cp);
   EXPECT_EQ(push.Caption(), "Снова"_cp);
+}
+
+// What a screen reader reads of a window: its role, and the names and
+// descriptions the layout gives, following the texts they are taken from.
+TEST_F(Controls, TheLayoutNamesAndDescribesControlsForScreenReaders) {
+  static constexpr TComponentDecl parts[] = {
+      {.Kind = TKind::TrackBar, .Name = "Pace", .Width = 100, .Height = 20, .TabOrder = 0, .Min = 1, .Max = 9,
+       .Position = 1, .LabelledBy = "PaceLabel", .DescribedBy = "PaceValue"},
+      {.Kind = TKind::Label, .Name = "PaceLabel", .Top = 30, .Caption = "Темп:", .AutoSize = true},
+      {.Kind = TKind::Label, .Name = "PaceValue", .Top = 50, .Caption = "1 секунд", .AutoSize = true},
+      {.Kind = TKind::Edit, .Name = "Word", .Top = 70, .Width = 80, .Height = 20, .TabOrder = 1,
+       .AccessibleName = "Слово", .DescribedBy = "Notes"},
+      {.Kind = TKind::RichEdit, .Name = "Notes", .Top = 100, .Width = 80, .Height = 40,
+       .Caption = "Введите\nслово.", .ReadOnly = true},
+      {.Kind = TKind::Image, .Name = "Picture", .Top = 150, .Width = 20, .Height = 20, .AccessibleName = "Значок"},
+  };
+  auto text = [](const TControl& control, QAccessible::Text kind) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control.Widget());
+    return accessible ? accessible->text(kind) : QStringLiteral("(none)");
+  };
+  TestForm* frame = TestForm::Create({.Form = {.Caption = "Окно", .ClientWidth = 200, .ClientHeight = 200},
+                                      .Components = parts});
+  TTrackBar& pace = frame->Get<TTrackBar>("Pace");
+  EXPECT_EQ(text(pace, QAccessible::Name), QStringLiteral("Темп:"));
+  EXPECT_EQ(text(pace, QAccessible::Description), QStringLiteral("1 секунд"));
+  frame->Get<TLabel>("PaceValue").SetCaption("2 секунд"_cp);
+  EXPECT_EQ(text(pace, QAccessible::Description), QStringLiteral("2 секунд")) << "follows the label";
+  EXPECT_EQ(text(frame->Get<TEdit>("Word"), QAccessible::Name), QStringLiteral("Слово"));
+  EXPECT_EQ(text(frame->Get<TEdit>("Word"), QAccessible::Description), QStringLiteral("Введите слово."));
+  EXPECT_EQ(text(frame->Get<TImage>("Picture"), QAccessible::Name), QStringLiteral("Значок"));
+
+  TestForm* dialog = TestForm::Create({.Form = {.Caption = "Диалог", .ClientWidth = 10, .ClientHeight = 10,
+                                                .Border = TBorderStyle::Dialog}, .Components = {}});
+  for (auto [built, role] : {std::pair{frame, QAccessible::Window}, std::pair{dialog, QAccessible::Dialog}}) {
+    QAccessibleInterface* window = QAccessible::queryAccessibleInterface(built->Window());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->role(), role) << built->Caption().Bytes();
+  }
 }
 
 }  // namespace

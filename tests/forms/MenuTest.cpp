@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QTest>
 #include <functional>
@@ -167,6 +168,28 @@ TEST_F(Menu, AnItemOnTheBarWithoutChildrenIsACommand) {
   EXPECT_EQ(clicks["Quit"], 1);
   quit.Click();
   EXPECT_EQ(clicks["Quit"], 2);
+}
+
+// The program moves the focus on its own (a timer presents the next key): a
+// move asked for while a menu is open waits, or the menu would close under
+// the user's hands; the last one asked for takes effect when the menu closes.
+TEST_F(Menu, AFocusMoveAskedWhileAMenuIsOpenTakesEffectWhenItCloses) {
+  Focus("KeyA");
+  ASSERT_FALSE(HasFatalFailure());
+  QMenu* session = Find<TMenuItem>("Session").Action()->menu();
+  ASSERT_NE(session, nullptr);
+  session->popup(form->Window()->mapToGlobal(QPoint(10, 10)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == session; }));
+
+  Find<TControl>("KeyB").SetFocus();
+  Find<TControl>("KeyC").SetFocus();
+  QTest::qWait(50);
+  EXPECT_TRUE(session->isVisible()) << "the menu stays open";
+  EXPECT_FALSE(Find<TControl>("KeyC").Widget()->hasFocus());
+
+  session->close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Find<TControl>("KeyC").Widget()->hasFocus(); }))
+      << "the last focus move asked for, once the menu is closed";
 }
 
 }  // namespace

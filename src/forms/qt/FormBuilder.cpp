@@ -12,6 +12,7 @@
 #include <utility>
 #include <map>
 
+#include "Accessibility.h"
 #include "QtText.h"
 #include "Widgets.h"
 
@@ -51,6 +52,7 @@ using namespace forms;
 void TForm::Builder::Run(const TFormLayout& layout) {
   BuildWindow(layout.Form, !layout.Menu.empty());
   for (const TComponentDecl& decl : layout.Components) BuildComponent(decl);
+  for (const TComponentDecl& decl : layout.Components) Relate(decl);
   if (!layout.Menu.empty()) BuildMenu(layout.Form, layout.Menu);
   FitMenuBar();
 
@@ -215,10 +217,29 @@ void TForm::Builder::BuildComponent(const TComponentDecl& d) {
                       {text ? QPalette::Base : QPalette::Window, d.Color},
                       {QPalette::Text, text ? fontColor : std::nullopt},
                       {QPalette::ButtonText, d.Kind == TKind::Button ? fontColor : std::nullopt}});
+    if (d.AccessibleName && d.Kind != TKind::Button) widget->setAccessibleName(FromLayout(d.AccessibleName));
     if (d.TabOrder >= 0) tabOrder_.emplace_back(d.TabOrder, widget);
     else widget->setFocusPolicy(Qt::NoFocus);
   }
   Adopt(std::move(component));
+}
+
+// Names and descriptions taken from other components, built by now.
+void TForm::Builder::Relate(const TComponentDecl& d) {
+  auto related = [&](const char* name) -> QWidget* {
+    auto* control = dynamic_cast<TControl*>(form_.FindComponent(name));
+    if (control == nullptr)
+      throw EComponentError(AnsiString("Нет компонента для описания "_cp) + d.Name + ": " + name);
+    return control->Widget();
+  };
+  if (d.LabelledBy == nullptr && d.DescribedBy == nullptr) return;
+  QWidget* widget = static_cast<TControl&>(*form_.FindComponent(d.Name)).Widget();
+  if (d.LabelledBy) {
+    auto* label = qobject_cast<QLabel*>(related(d.LabelledBy));
+    if (label == nullptr) throw EComponentError(AnsiString("Не метка: "_cp) + d.LabelledBy);
+    label->setBuddy(widget);  // Qt names a control by the label that is its buddy
+  }
+  if (d.DescribedBy) Describe(widget, related(d.DescribedBy));
 }
 
 void TForm::Builder::BuildMenu(const TFormDecl& formDecl, std::span<const TMenuDecl> menu) {

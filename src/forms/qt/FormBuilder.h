@@ -12,6 +12,7 @@ class TForm::Builder {
  private:
   void BuildWindow(const TFormDecl& decl, bool hasMenu);
   void BuildComponent(const TComponentDecl& decl);
+  void Relate(const TComponentDecl& decl);
   void BuildMenu(const TFormDecl& form, std::span<const TMenuDecl> menu);
   void FitMenuBar();
   QWidget* ParentOf(const TComponentDecl& decl) const;

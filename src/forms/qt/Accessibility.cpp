@@ -1,0 +1,130 @@
+#include "Accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QTextEdit>
+#include <QVariant>
+
+#include "Widgets.h"
+
+namespace forms {
+namespace {
+
+// Top-level windows of a form are frames, or dialogs for a dialog's border.
+// Qt gives a plain top-level widget the generic role, and screen readers then
+// neither present it as a window nor read a dialog's texts.
+QAccessibleInterface* WindowInterface(const QString& /*className*/, QObject* object) {
+  auto* window = dynamic_cast<FormWindow*>(object);
+  if (window == nullptr) return nullptr;
+  const bool dialog = window->windowType() == Qt::Dialog;
+  return new QAccessibleWidget(window, dialog ? QAccessible::Dialog : QAccessible::Window);
+}
+
+// Kept by a source, one for each control that its text describes.
+class DescriptionLink : public QObject {
+ public:
+  DescriptionLink(QWidget* source, QWidget* described) : QObject(source), control(described) {}
+  QPointer<QWidget> control;
+};
+
+constexpr const char* kDescribed = "accessibleDescribed";  // on a control described by another's text
+
+QAccessible::UpdateHandler platformHandler = nullptr;
+void Filter(QAccessibleEvent* event);
+
+// Hands an event on to the screen reader bridge.
+void Forward(QAccessibleEvent* event) {
+  if (platformHandler != nullptr) {
+    platformHandler(event);
+    return;
+  }
+  // Without a handler of its own Qt hands the event to its platform bridge.
+  QAccessible::installUpdateHandler(nullptr);
+  QAccessible::updateAccessibility(event);
+  QAccessible::installUpdateHandler(Filter);
+}
+
+// A hidden component says nothing but that it went: Qt reports the changes
+// of hidden fields (a selection moved in a hidden edit field is spoken as
+// "selected"). A
+// control described by the text that shows its value has its value read as
+// that text (announced when it changes), not as a bare number.
+void Filter(QAccessibleEvent* event) {
+  const auto* widget = qobject_cast<const QWidget*>(event->object());
+  if (widget != nullptr && !widget->isWindow() && !widget->isVisible() && event->type() != QAccessible::ObjectHide)
+    return;
+  if (widget != nullptr && event->type() == QAccessible::ValueChanged && widget->property(kDescribed).toBool())
+    return;
+  Forward(event);
+}
+
+// Tells the screen reader that the control's description is now `text`.
+// Qt's own signal for a description change carries the object instead of the
+// text, and a screen reader has nothing to speak then; this one is sent as
+// the platform bridge would, on its connection, with the text.
+void SendDescriptionChange(QWidget* control, const QString& text) {
+  QDBusConnection bus(QStringLiteral("a11y"));  // the bridge's connection to the accessibility bus
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+  if (!bus.isConnected() || accessible == nullptr) return;
+  const QString path = QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(accessible));
+  QDBusMessage signal =
+      QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
+  QDBusArgument application;  // the sending application: its bus name and root object
+  application.beginStructure();
+  application << bus.baseService() << QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"));
+  application.endStructure();
+  signal << QStringLiteral("accessible-description") << 0 << 0 << QVariant::fromValue(QDBusVariant(text))
+         << QVariant::fromValue(application);
+  bus.send(signal);
+}
+
+QString TextOf(const QWidget* source) {
+  if (const auto* label = qobject_cast<const QLabel*>(source)) return label->text();
+  if (const auto* text = qobject_cast<const QTextEdit*>(source)) return text->toPlainText().simplified();
+  return source->accessibleName();
+}
+
+}  // namespace
+
+void InstallAccessibility() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  QAccessible::installFactory(WindowInterface);
+  platformHandler = QAccessible::installUpdateHandler(Filter);
+}
+
+void Announce(QWidget* control, const QString& text) {
+  if (control == nullptr || !control->hasFocus() || text.isEmpty()) return;
+  SendDescriptionChange(control, text);
+  // The reader's copy of the description is the control's own again; an
+  // empty description is not spoken.
+  const QString own = control->accessibleDescription();
+  if (own != text) SendDescriptionChange(control, own);
+}
+
+void Describe(QWidget* control, QWidget* source) {
+  control->setProperty(kDescribed, true);
+  new DescriptionLink(source, control);
+  control->setAccessibleDescription(TextOf(source));
+}
+
+void SourceTextChanged(QWidget* source) {
+  const QString text = TextOf(source);
+  for (QObject* child : source->children()) {
+    auto* link = dynamic_cast<DescriptionLink*>(child);
+    if (link == nullptr || link->control.isNull()) continue;
+    link->control->setAccessibleDescription(text);
+    Announce(link->control, text);
+  }
+}
+
+}  // namespace forms

@@ -1,0 +1,27 @@
+#pragma once
+// What a screen reader learns of the windows: the roles of the top-level
+// windows, spoken announcements on the focused control, descriptions that
+// follow the text of another component, and silence from hidden components.
+#include <QString>
+
+class QWidget;
+
+namespace forms {
+
+// Once per application: the window roles and the event filter below.
+void InstallAccessibility();
+
+// Speaks `text` on the control that holds the focus, as a change of its
+// description (what screen readers speak for the focused object); the control
+// keeps its own description. Nothing happens for a control without the focus.
+void Announce(QWidget* control, const QString& text);
+
+// The control's description is the text of `source` (a label or a text box),
+// read with the control when it takes the focus, kept up with that text and
+// announced when it changes. A control so described reports no bare value
+// changes: the text carries the value.
+void Describe(QWidget* control, QWidget* source);
+// To be called after the text of a label changes.
+void SourceTextChanged(QWidget* source);
+
+}  // namespace forms

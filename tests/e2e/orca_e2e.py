@@ -1,0 +1,251 @@
+"""The trainer with a real screen reader: Orca on the test's own X server,
+session bus and accessibility bus, its speech going to a speech-dispatcher
+module that writes instead of sounding, and what it says read from its debug
+log. What a blind learner hears: every target once, by the key's name, and
+nothing that the learner did not cause.
+
+Usage: orca_e2e.py PATH-TO-QUORAVEX [unittest arguments]
+"""
+
+import os
+import shutil
+import signal
+import sys
+import time
+import unittest
+
+import trainer_e2e as base
+from a11y import AccessibilityBus
+from orca_session import ScreenReader
+from xsession import Timeout, wait_for
+
+REACTION = base.REACTION
+# Orca has said all it will about an event once it has been silent this long.
+QUIET = 1.5
+TARGET_LABEL = (264, 8, 45, 24)  # Label4 in the client area: the pending target
+# Keys for the targets' characters, and a key that is never a target.
+PRESS = {"F": "f", "J": "j", " ": "space"}
+WRONG = "x"
+SPOKEN = {"F": "F", "J": "J", " ": "Пробел"}
+CHATTER = ("selected", "unselected")
+
+
+def plain(utterance):
+    return utterance.strip().rstrip(".").strip()
+
+
+class TrainerWithOrca(base.TrainerTestCase):
+    terminated = False
+
+    @classmethod
+    def terminate(cls, *_):
+        cls.terminated = True
+        raise SystemExit("terminated")
+
+    def environment(self, root):
+        if self.terminated:
+            raise SystemExit("terminated")
+        bus = AccessibilityBus(root, self.xs.env, REACTION)
+        self.addCleanup(bus.close)
+        self.bus = bus
+        self.reader = ScreenReader(root, dict(self.xs.env, DBUS_SESSION_BUS_ADDRESS=bus.address), base.STARTUP)
+        self.addCleanup(self.reader.close)
+        self.heard = 0  # utterances already judged
+        return {"DBUS_SESSION_BUS_ADDRESS": bus.address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+
+    def keep_evidence(self):
+        super().keep_evidence()
+        print("Orca said:\n  " + "\n  ".join(map(repr, self.reader.utterances())), file=sys.stderr)
+        if base.ARTIFACTS:
+            path = os.path.join(base.ARTIFACTS, self.id().rsplit(".", 1)[-1] + ".orca.log")
+            shutil.copyfile(self.reader.log_path, path)
+            print(f"Orca's debug log: {path}", file=sys.stderr)
+
+    # What Orca says.
+
+    def said(self, what, *probe, timeout=REACTION, settle=True):
+        """Waits until Orca has said something that makes probe(utterances)
+        true and (with settle) has then been quiet; returns, and passes,
+        everything said since the last call, but for the echoes of the keys
+        pressed."""
+        new = lambda: self.reader.utterances(echoes=False)[self.heard:]  # noqa: E731
+        if probe:
+            wait_for(lambda: probe[0](new()), timeout, f"Orca to say {what}", seen=lambda: repr(new()))
+        count, since, deadline = len(new()), time.monotonic(), time.monotonic() + timeout
+        while settle and time.monotonic() - since < QUIET:
+            if time.monotonic() > deadline:
+                raise Timeout(f"Orca never fell silent after {what}; said {new()!r}")
+            time.sleep(0.1)
+            if len(new()) != count:
+                count, since = len(new()), time.monotonic()
+        heard = new()
+        self.heard += len(heard)
+        return heard
+
+    def said_containing(self, what, *texts, timeout=REACTION):
+        return self.said(what, lambda heard: all(any(t in u for u in heard) for t in texts), timeout=timeout)
+
+    def target(self):
+        """The pending target as the trainer shows it (Label4), read on the accessibility bus."""
+        x, y = self.client()
+        place = (x + TARGET_LABEL[0], y + TARGET_LABEL[1], TARGET_LABEL[2], TARGET_LABEL[3])
+        labels = self.bus.controls(self.application(), "label")
+        found = [name for name, extents in labels if extents == place]
+        if len(found) != 1:
+            raise AssertionError(f"no one label at {place}: {labels}")
+        return found[0]
+
+    def application(self):
+        """The trainer among the applications on the bus (Orca is one as well)."""
+        return wait_for(lambda: self.bus.application_named("Quoravex"), REACTION,
+                        "the trainer on the accessibility bus")
+
+    def open_trainer_menu(self, first):
+        """The menu Тренажер by its access key, Alt+Р in the Russian layout,
+        with its first enabled item; then the English layout again, for typing."""
+        self.xs.use_layout("ru")
+        self.xs.hold("alt", "Cyrillic_er", lambda: self.said_containing("the menu Тренажер", first))
+        self.xs.use_layout("us")
+
+    def assert_announced_once(self, heard, key, moment):
+        """Orca said the target's key, by its name, once, and nothing else."""
+        name = SPOKEN[key]
+        naming = [u for u in heard if plain(u) in (name, f"{name} push button")]
+        self.assertEqual(len(naming), 1, f"{moment}: the key {name!r} spoken once; Orca said {heard!r}")
+        self.assertEqual([u for u in heard if u not in naming], [],
+                         f"{moment}: nothing but the key {name!r}; Orca said {heard!r}")
+
+    def start(self):
+        """Start (Ctrl+S): the start box is read; Enter closes it."""
+        box = self.wait_start_box(("ctrl", "s"))
+        self.wait_focus(box, "the start box to take the keyboard focus")
+        self.said_containing("the start box", "Начало тренировки",
+                             'Перед началом нажмите кнопку "Enter". Для завершения - пункт меню "Закончить"')
+        self.xs.key("Return")
+        self.wait_gone(box, "Enter to close the start box")
+        self.wait_focus(self.main, "the main window to be active again, to type on without a click")
+
+    def finish(self):
+        """Finish (Ctrl+Z): both boxes read, the error count and the mismatch
+        (every exercise here types a wrong key), each closed with Enter."""
+        count = self.xs.hold("ctrl", "z", lambda: wait_for(
+            lambda: self.xs.window_titled("Конец"), REACTION, 'Ctrl+Z to show the box "Конец"'))
+        self.wait_focus(count, 'the "Конец" box to take the keyboard focus')
+        self.said_containing("the error count", "Конец", "Вы сделали")
+        self.xs.key("Return")
+        self.wait_gone(count, 'Enter to close the "Конец" box')
+        second = wait_for(lambda: self.xs.window_titled("Конец"), REACTION, 'the second "Конец" box')
+        self.wait_focus(second, 'the second "Конец" box to take the keyboard focus')
+        self.said_containing("the mismatch", "Введенный вами текст не совпадает с нужным")
+        self.xs.key("Return")
+        self.wait_gone(second, 'Enter to close the second "Конец" box')
+        self.wait_focus(self.main, "the main window to be active again")
+
+    # The journeys.
+
+    def test_windows_are_frames_and_dialogs_and_every_control_is_named(self):
+        heard = self.said_containing("the main window and its first key", "Esc push button")
+        self.assertIn("Quoravex frame.", heard, "the main window is announced as a frame")
+
+        regulator = self.xs.hold("ctrl", "u", lambda: wait_for(
+            lambda: self.xs.window_titled("Регулятор скорости"), REACTION, "the regulator"))
+        heard = self.said_containing("the regulator and its track bar", "slider")
+        self.assertIn("Регулятор скорости frame.", heard)
+        slider = next(u for u in heard if "slider" in u)
+        self.assertIn("Время, за которое вы вводите одну букву:", slider, "the track bar named by its label")
+        self.assertIn("1 секунд", " ".join(heard), "the track bar's value read with its unit")
+        self.xs.key("Right")
+        heard = self.said_containing("the new value", "2 секунд")
+        self.assertEqual([plain(u) for u in heard], ["2 секунд"], "the value with its unit, no bare number")
+        self.xs.close_window(regulator)
+        self.wait_gone(regulator, "the regulator to close")
+        self.xs.click(self.client()[0] + base.PICTURE[0], self.client()[1] + base.PICTURE[1])
+        self.wait_focus(self.main, "the main window to take the focus back on a click")
+        self.said("the main window again")
+
+        detection = self.xs.hold("ctrl", "a", lambda: wait_for(
+            lambda: self.xs.window_titled("Автоопределение скорости"), REACTION, "the auto-detection window"))
+        heard = self.said_containing("the auto-detection window, its field and the instructions",
+                                     "Автоопределение скорости frame", "Слово для ввода",
+                                     "Введите в тектовое поле слово")
+        self.xs.close_window(detection)
+        self.wait_gone(detection, "the auto-detection window to close")
+        self.xs.click(self.client()[0] + base.PICTURE[0], self.client()[1] + base.PICTURE[1])
+        self.wait_focus(self.main, "the main window to take the focus back on a click")
+        self.said("the main window again")
+
+        # About from the keyboard: the menu "?" next to Тренажер, its second item.
+        self.open_trainer_menu("Начать")
+        self.xs.key("Right")
+        self.said_containing("the menu ?", "Помощь")
+        self.xs.key("Down", "Return")
+        # Orca reads the texts of a dialog of three words or more: the shorter
+        # ones it takes for the labels of fields.
+        self.said_containing("About and its texts", "О программе dialog", "© 2026 Разработчики Quoravex",
+                             "Полезная программа для разработки пальцев на клавиатуре", "OK push button")
+
+    def test_every_target_is_spoken_once_and_nothing_else(self):
+        self.said_containing("the main window", "Esc push button")
+        self.set_slowest_pace()  # the targets move on only with the keys pressed
+        self.said("the regulator")
+        self.start()
+        first = self.target()
+        heard = self.said_containing("the main window active again and the first target", "Quoravex frame.",
+                                     SPOKEN[first])
+        self.assertEqual(heard.count("Quoravex frame."), 1, f"the main window active again; Orca said {heard!r}")
+        self.assert_announced_once([u for u in heard if u != "Quoravex frame."], first, "the start")
+        seen = set()
+        previous, wrong = first, False
+        for press in range(18):
+            key = WRONG if press % 3 == 2 else PRESS[previous]
+            self.xs.key(key)
+            time.sleep(0.2)
+            target = self.target()
+            moment = ("after a wrong key" if key == WRONG else
+                      "the same key again" if target == previous else "another key")
+            heard = self.said(f"the target {SPOKEN[target]!r} ({moment})",
+                              lambda h, n=SPOKEN[target]: any(plain(u) in (n, f"{n} push button") for u in h))
+            self.assert_announced_once(heard, target, f"press {press + 1}, {moment}")
+            seen.add(moment)
+            previous = target
+            if len(seen) == 3 and press >= 5:
+                break
+        self.assertEqual(seen, {"after a wrong key", "the same key again", "another key"}, "the cases met")
+
+        self.finish()
+
+    def test_the_menu_stays_with_the_keyboard_during_an_exercise(self):
+        self.said_containing("the main window", "Esc push button")
+        self.start()  # at the quickest pace, a target a second
+        # The menu is opened after the next tick: without a window manager the
+        # X server's activation of the main window comes after the program's
+        # own, and closes a menu opened in between.
+        self.said("the main window active again, the first target and the next",
+                  lambda h: "Quoravex frame." in h and len(h) - h.index("Quoravex frame.") >= 3, settle=False)
+        self.open_trainer_menu("Закончить")
+        # Three ticks: none may take the focus from the menu.
+        time.sleep(3.5)
+        heard = self.said("nothing while the menu is open")
+        self.assertFalse([u for u in heard if "push button" in u or plain(u) in CHATTER],
+                         f"the menu keeps the focus; Orca said {heard!r}")
+        self.xs.key("Down")
+        self.said_containing("the next item", "Раскладка")
+        # Closed, the menu leaves the menu bar active, with its title marked.
+        self.xs.key("Escape")
+        time.sleep(2.5)
+        heard = self.said("nothing while the menu bar is active")
+        self.assertFalse([u for u in heard if "push button" in u], f"the menu bar keeps the focus; Orca said {heard!r}")
+        self.xs.key("Escape", "Escape")
+        heard = self.said("the target's key once the menu closes",
+                          lambda h: any("push button" in u for u in h), settle=False)
+        self.finish()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    # Ended from outside (a test timeout): the clean-ups still stop the
+    # screen reader, the buses and the X server.
+    signal.signal(signal.SIGTERM, TrainerWithOrca.terminate)
+    base.BINARY = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
