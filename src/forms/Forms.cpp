@@ -36,7 +36,10 @@ void TForm::Show() {
     else window_->raise();
   }
   window_->show();
-  forms::RequestActivation(window_.get());
+  // Only asked for: a window not yet mapped that Qt counted as active at once
+  // would give its focus before the window system, and a screen reader, know
+  // the window.
+  window_->activateWindow();
 }
 
 void TForm::Hide() { window_->hide(); }

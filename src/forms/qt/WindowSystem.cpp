@@ -91,15 +91,12 @@ void FollowTheWindowSystemsFocus() {
   QCoreApplication::instance()->installNativeEventFilter(&filter);
 }
 
-void RequestActivation(QWidget* window) {
+void ActivateWhereNoWindowManager(QWidget* window) {
+  if (WindowManagerRuns()) return;
   window->activateWindow();
   // The platform's answer to the request may come later or never; the
   // program goes on typing now.
-  if (QApplication::activeWindow() != window && !WindowManagerRuns()) QApplication::setActiveWindow(window);
-}
-
-void ActivateWhereNoWindowManager(QWidget* window) {
-  if (!WindowManagerRuns()) RequestActivation(window);
+  if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
 }
 
 }  // namespace forms

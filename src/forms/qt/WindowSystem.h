@@ -23,13 +23,9 @@ bool WindowManagerRuns();
 // those messages are dropped. Once, after the QApplication is made.
 void FollowTheWindowSystemsFocus();
 
-// Asks for `window` to be the active one, with its focus. Where no window
-// manager runs it is so at once; where one runs it decides, and the program
-// follows its focus.
-void RequestActivation(QWidget* window);
-
 // The activation the form library sets itself (after a modal box, when a
-// secondary window goes), which a window manager makes where one runs.
+// secondary window goes), which a window manager makes where one runs; where
+// none runs it is so at once.
 void ActivateWhereNoWindowManager(QWidget* window);
 
 }  // namespace forms
