@@ -107,7 +107,7 @@ void TEdit::SetText(const AnsiString& text) {
     Changed();
   } else {
     text_ = AnsiString(bytes);
-    long_->Show(text_.Length(), text_.Length());
+    long_->Replaced(text_.Length());
     Changed();
   }
 }
@@ -158,7 +158,7 @@ void TEdit::SetSelText(const AnsiString& text) {
   }
   const bool changed = spliced != text_.Bytes();
   text_ = AnsiString(std::move(spliced));
-  long_->Show(caret, caret);
+  long_->Replaced(caret);
   if (changed) Changed();
 }
 

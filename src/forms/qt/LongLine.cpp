@@ -102,7 +102,7 @@ void LongLine::Show(int anchor, int caret) {
   const int lo = std::min(anchor, caret);
   const int hi = std::max(anchor, caret);
   const int end = offset_ + length_;
-  const bool inside = lo >= offset_ && hi <= end && (offset_ == 0 || Distance(offset_, lo) >= Margin()) &&
+  const bool inside = end <= size && lo >= offset_ && hi <= end && (offset_ == 0 || Distance(offset_, lo) >= Margin()) &&
                       (end == size || Distance(hi, end) >= Margin());
   if (!inside) {
     Rebuild(anchor, caret);

@@ -22,6 +22,8 @@ class LongLine : public QObject {
   // the caret goes to its end and the selection is dropped, as when a
   // QLineEdit's text is set.
   void Appended(int oldSize);
+  // After any other change of the whole text: the caret goes to `caret`.
+  void Replaced(int caret) { Rebuild(caret, caret); }
   // Selects from `anchor` to `caret` (equal: no selection) and shows the part
   // around them. Positions are in the whole text, within its bounds.
   void Show(int anchor, int caret);

@@ -87,22 +87,14 @@ class LongLineAccessible : public QAccessibleWidget, public QAccessibleTextInter
   }
 };
 
-QAccessibleInterface* Factory(const QString& /*className*/, QObject* object) {
-  if (LongLine* line = LongLine::Of(object)) return new LongLineAccessible(line->Edit());
-  return nullptr;
-}
-
 }  // namespace
 
+// Qt's own interface for line edits is made first and would read only the
+// part: the long line's takes its place in Qt's cache of interfaces.
 void InstallLongLineAccessibility(QLineEdit* edit) {
-  static const bool installed = (QAccessible::installFactory(&Factory), true);
-  (void)installed;
-  // An interface made for the plain line edit before it became a long line
-  // would read only the part.
-  if (!QAccessible::isActive()) return;
-  QAccessibleInterface* known = QAccessible::queryAccessibleInterface(edit);
-  if (known != nullptr && dynamic_cast<LongLineAccessible*>(known) == nullptr)
+  if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(edit))
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+  QAccessible::registerAccessibleInterface(new LongLineAccessible(edit));
 }
 
 }  // namespace forms
