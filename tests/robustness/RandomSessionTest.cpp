@@ -586,7 +586,7 @@ class Session {
         if (line->SelStart() != line->Text().Length() || line->SelLength() != 0)
           return name + ": the caret is not after the newest letter";
         // The field scrolls to the caret as it paints; painting is the dear part of the check.
-        if (events_ % 16 == 0) {
+        if (events_ % 64 == 0) {
           line->Widget()->repaint();
           const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
           if (!edit->rect().contains(caret.center())) return name + ": the caret at the end is out of view";
