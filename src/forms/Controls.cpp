@@ -146,16 +146,19 @@ AnsiString TEdit::SelText() const { return text_.SubString(SelStart() + 1, SelLe
 void TEdit::SetSelText(const AnsiString& text) {
   const int start = SelStart();
   const int length = SelLength();
+  if (long_ == nullptr) {
+    // Spliced by hand, in the widget's own text, which may hold characters
+    // that Windows-1251 lacks.
+    auto* edit = As<QLineEdit>(Widget());
+    const QString old = edit->text();
+    const QString inserted = ToQt(text);
+    edit->setText(old.left(start) + inserted + old.mid(start + length));
+    edit->setCursorPosition(start + static_cast<int>(inserted.size()));
+    return;
+  }
   std::string spliced = text_.Bytes();
   spliced.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), text.Bytes());
   const int caret = start + text.Length();
-  if (long_ == nullptr) {
-    // Spliced by hand: QLineEdit's own editing refuses read-only fields.
-    auto* edit = As<QLineEdit>(Widget());
-    edit->setText(ToQt(AnsiString(std::move(spliced))));
-    edit->setCursorPosition(caret);
-    return;
-  }
   const bool changed = spliced != text_.Bytes();
   text_ = AnsiString(std::move(spliced));
   long_->Replaced(caret);
