@@ -148,7 +148,9 @@ bool LongLine::eventFilter(QObject* watched, QEvent* event) {
       QMetaObject::invokeMethod(this, [this] { FollowUser(); }, Qt::QueuedConnection);
       return false;
     case QEvent::FontChange:
-      advances_.fill(0);
+    case QEvent::Resize:
+      // The margins are measured in the field's font and width.
+      if (event->type() == QEvent::FontChange) advances_.fill(0);
       QMetaObject::invokeMethod(this, [this] { Rebuild(Anchor(), Caret()); }, Qt::QueuedConnection);
       return false;
     default:
