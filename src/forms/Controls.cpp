@@ -75,7 +75,7 @@ TEdit::TEdit(AnsiString name, TForm* owner, QWidget* widget)
     : TControl(std::move(name), owner, widget), text_(FromQt(As<QLineEdit>(widget)->text())) {
   auto* edit = As<QLineEdit>(widget);
   if (edit->isReadOnly()) {
-    long_ = new forms::LongLine(edit, &text_.Bytes());
+    long_ = new forms::LongLine(edit, &text_);
     return;
   }
   QObject::connect(edit, &QLineEdit::textChanged, [this, edit] {
@@ -95,18 +95,16 @@ void TEdit::SetText(const AnsiString& text) {
     return;
   }
   // As QLineEdit::setText: cut at the length limit, the caret at the end.
-  const std::string_view bytes =
-      std::string_view(text.Bytes()).substr(0, static_cast<std::size_t>(std::max(edit->maxLength(), 0)));
-  const std::string_view old = text_.Bytes();
+  const AnsiString cut = text.Length() > edit->maxLength() ? text.SubString(1, edit->maxLength()) : text;
   const int oldLength = text_.Length();
-  if (bytes == old) {
-    long_->Show(oldLength, oldLength);
-  } else if (bytes.size() > old.size() && bytes.substr(0, old.size()) == old) {
-    text_ += AnsiString(bytes.substr(old.size()));
+  if (text_.IsStartOf(cut) && cut.Length() > oldLength) {
+    text_ = cut;  // SetText(Text() + ...): shares the bytes and their buffer
     long_->Appended(oldLength);
     Changed();
+  } else if (cut == text_) {
+    long_->Show(oldLength, oldLength);
   } else {
-    text_ = AnsiString(bytes);
+    text_ = cut;
     long_->Replaced(text_.Length());
     Changed();
   }
@@ -156,10 +154,10 @@ void TEdit::SetSelText(const AnsiString& text) {
     edit->setCursorPosition(start + static_cast<int>(inserted.size()));
     return;
   }
-  std::string spliced = text_.Bytes();
-  spliced.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), text.Bytes());
+  std::string spliced(text_.View());
+  spliced.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), text.View());
   const int caret = start + text.Length();
-  const bool changed = spliced != text_.Bytes();
+  const bool changed = spliced != text_.View();
   text_ = AnsiString(std::move(spliced));
   long_->Replaced(caret);
   if (changed) Changed();

@@ -1,12 +1,12 @@
 // Long random sessions of every input the trainer takes, checked after every
 // event against a model of what the trainer must show. The seed is printed;
 // QUORAVEX_ROBUSTNESS_SEED replays a run and QUORAVEX_ROBUSTNESS_EVENTS sets
-// its length. In the long-line run exercises are rarely finished, the lines
-// grow to many thousand letters and the user moves about in them; after every
-// event both lines, the typed line's colour and, at Finish, the report equal a
-// plain model of whole strings. The program's own draws (std::rand) are seeded from it too, and
+// its length. The program's own draws (std::rand) are seeded from it too, and
 // the real timers are muted so that only the run's ticks arrive: a replay
-// takes the same path.
+// takes the same path. In the long-line run exercises are rarely finished,
+// the lines grow to thousands of letters and the user moves about in them;
+// after every event both lines, the typed line's colour and, at Finish, the
+// report equal a plain model of whole strings.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -562,7 +562,8 @@ class Session {
     const std::pair<TEdit*, const std::string*> lines[] = {{Form1->Edit1, &targetModel_}, {Form1->Edit2, &typedModel_}};
     for (const auto& [line, model] : lines) {
       const std::string name = line->Name().Bytes();
-      const std::string& whole = line->Text().Bytes();
+      // Viewed, not taken whole: Bytes() would stop the line's appends in place.
+      const std::string_view whole = line->Text().View();
       if (whole != *model)
         return name + " holds " + std::to_string(whole.size()) + " characters, the model " +
                std::to_string(model->size()) + (whole.size() == model->size() ? ", and they differ" : "");

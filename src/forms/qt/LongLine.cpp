@@ -12,11 +12,11 @@ namespace forms {
 
 void InstallLongLineAccessibility(QLineEdit* edit);  // LongLineAccessible.cpp
 
-LongLine::LongLine(QLineEdit* edit, const std::string* whole) : QObject(edit), edit_(edit), whole_(whole) {
+LongLine::LongLine(QLineEdit* edit, const AnsiString* whole) : QObject(edit), edit_(edit), whole_(whole) {
   edit_->installEventFilter(this);
   QObject::connect(edit_, &QLineEdit::cursorPositionChanged, this, [this] { FollowUser(); });
   QObject::connect(edit_, &QLineEdit::selectionChanged, this, [this] { FollowUser(); });
-  Rebuild(static_cast<int>(whole_->size()), static_cast<int>(whole_->size()));
+  Rebuild(whole_->Length(), whole_->Length());
   InstallLongLineAccessibility(edit_);
 }
 
@@ -38,7 +38,7 @@ int LongLine::Distance(int from, int to) const {
   const int sign = from <= to ? 1 : -1;
   if (from > to) std::swap(from, to);
   int px = 0;
-  for (int i = from; i < to; ++i) px += Advance(static_cast<unsigned char>((*whole_)[static_cast<std::size_t>(i)]));
+  for (int i = from; i < to; ++i) px += Advance(static_cast<unsigned char>(Whole()[static_cast<std::size_t>(i)]));
   return sign * px;
 }
 
@@ -56,17 +56,17 @@ int LongLine::Anchor() const {
 }
 
 void LongLine::Rebuild(int anchor, int caret) {
-  const int size = static_cast<int>(whole_->size());
+  const int size = whole_->Length();
   const int margin = Margin();
   int begin = std::min(anchor, caret);
   int end = std::max(anchor, caret);
-  for (int px = 0; begin > 0 && px < margin;) px += Advance(static_cast<unsigned char>((*whole_)[static_cast<std::size_t>(--begin)]));
-  for (int px = 0; end < size && px < margin;) px += Advance(static_cast<unsigned char>((*whole_)[static_cast<std::size_t>(end++)]));
+  for (int px = 0; begin > 0 && px < margin;) px += Advance(static_cast<unsigned char>(Whole()[static_cast<std::size_t>(--begin)]));
+  for (int px = 0; end < size && px < margin;) px += Advance(static_cast<unsigned char>(Whole()[static_cast<std::size_t>(end++)]));
   offset_ = begin;
   length_ = end - begin;
   partPx_ = Distance(begin, end);
   updating_ = true;
-  edit_->setText(ToQt(AnsiString(std::string_view(*whole_).substr(static_cast<std::size_t>(begin),
+  edit_->setText(ToQt(AnsiString(Whole().substr(static_cast<std::size_t>(begin),
                                                                     static_cast<std::size_t>(length_)))));
   Place(anchor, caret);
   updating_ = false;
@@ -82,7 +82,7 @@ void LongLine::Place(int anchor, int caret) {
 }
 
 void LongLine::Appended(int oldSize) {
-  const int size = static_cast<int>(whole_->size());
+  const int size = whole_->Length();
   const int oldEnd = offset_ + length_;
   // A part that did not reach the old end, or has grown well past what the
   // field shows, is cut afresh at the end.
@@ -93,12 +93,12 @@ void LongLine::Appended(int oldSize) {
   partPx_ += Distance(oldEnd, size);
   length_ = size - offset_;
   updating_ = true;
-  edit_->setText(edit_->text() + ToQt(AnsiString(std::string_view(*whole_).substr(static_cast<std::size_t>(oldEnd)))));
+  edit_->setText(edit_->text() + ToQt(AnsiString(Whole().substr(static_cast<std::size_t>(oldEnd)))));
   updating_ = false;
 }
 
 void LongLine::Show(int anchor, int caret) {
-  const int size = static_cast<int>(whole_->size());
+  const int size = whole_->Length();
   const int lo = std::min(anchor, caret);
   const int hi = std::max(anchor, caret);
   const int end = offset_ + length_;
@@ -127,7 +127,7 @@ bool LongLine::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress: {
       // Home, End and their selecting forms go to the ends of the whole text.
       const auto* key = static_cast<QKeyEvent*>(event);
-      const int size = static_cast<int>(whole_->size());
+      const int size = whole_->Length();
       using K = QKeySequence;
       if (key->matches(K::MoveToStartOfLine) || key->matches(K::MoveToStartOfBlock) || key->matches(K::MoveToStartOfDocument)) {
         Show(0, 0);

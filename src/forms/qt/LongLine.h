@@ -6,7 +6,9 @@
 // the control that owns it; the caret and the selection are counted in it.
 #include <QObject>
 #include <array>
-#include <string>
+#include <string_view>
+
+#include "../AnsiString.h"
 
 class QLineEdit;
 
@@ -14,8 +16,8 @@ namespace forms {
 
 class LongLine : public QObject {
  public:
-  // `whole` is the control's text in Windows-1251 and outlives the editor.
-  LongLine(QLineEdit* edit, const std::string* whole);
+  // `whole` is the control's text and outlives the editor.
+  LongLine(QLineEdit* edit, const AnsiString* whole);
   static LongLine* Of(const QObject* edit);
 
   // After characters were appended to the whole text, which held `oldSize`:
@@ -32,7 +34,7 @@ class LongLine : public QObject {
   int Anchor() const;
   int Offset() const { return offset_; }  // whole-text position of the widget's first character
   QLineEdit* Edit() const { return edit_; }
-  const std::string& Whole() const { return *whole_; }
+  std::string_view Whole() const { return whole_->View(); }
   // Horizontal distance in pixels between two whole-text positions, by the
   // advances of single characters.
   int Distance(int from, int to) const;
@@ -49,7 +51,7 @@ class LongLine : public QObject {
   void FollowUser();
 
   QLineEdit* edit_;
-  const std::string* whole_;
+  const AnsiString* whole_;
   int offset_ = 0;    // whole-text position of the part's first character
   int length_ = 0;    // characters in the part
   int partPx_ = 0;    // its width by the advances
