@@ -2,8 +2,13 @@
 // on-screen key to the next target's key holding the focus with the window
 // repainted. Prints the median and the 99th percentile over many presses: in
 // exercises of realistic length, on one long line, and for wrong keys, which
-// also sound the error tone.
+// also sound the error tone. Then one exercise that never ends: right keys,
+// wrong keys and ticks at the first and the last thousand of 100,000 letters
+// (the first argument sets another length).
 #include <QKeyEvent>
+#include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "BenchSupport.h"
 #include "forms/qt/QtText.h"
@@ -25,6 +30,26 @@ double TimeOneKey(const QString& text) {
 
 QString PendingTarget() { return forms::ToQt(Form1->Label4->Caption()).toLower(); }
 
+// A key that is not the pending target.
+QString WrongKey() { return PendingTarget() == "q" ? "w" : "q"; }
+
+// Peak resident memory so far, in KiB, from /proc/self/status.
+long PeakKiB() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  return -1;
+}
+
+void PrintStretch(const char* what, int from, int to, const std::vector<double>& micros) {
+  std::printf("  %-34s letters %6d to %6d: median %7.1f us, 99th percentile %7.1f us, max %8.1f us\n", what, from, to,
+              bench::Percentile(micros, 0.5), bench::Percentile(micros, 0.99), bench::Percentile(micros, 1.0));
+}
+
+double Ratio(const std::vector<double>& late, const std::vector<double>& early) {
+  return bench::Percentile(late, 0.5) / bench::Percentile(early, 0.5);
+}
+
 void Restart() {
   Form1->N3->Click();
   Form1->N2->Click();
@@ -33,7 +58,10 @@ void Restart() {
 
 }  // namespace
 
-int main() {
+void EndlessExercise(int letters);
+
+int main(int argc, char** argv) {
+  const int endless = argc > 1 ? std::max(2000, std::atoi(argv[1])) : 100000;
   bench::StartTrainer();
   Form1->N2->Click();
   Form1->Timer1->SetInterval(100000);
@@ -90,5 +118,56 @@ int main() {
   std::printf("judged wrong key press, with the error tone (50 presses):\n  first %.1f us (the device is opened), "
               "then median %.1f us, max %.1f us\n",
               firstWrong, bench::Percentile(wrong, 0.5), bench::Percentile(wrong, 1.0));
+  EndlessExercise(endless);
   return 0;
+}
+
+// One exercise, never finished, as a learner who practises for hours has it.
+// A stretch is the first or the last thousand letters of the line.
+void EndlessExercise(int letters) {
+  constexpr int kStretch = 1000;
+  const int lateFrom = letters - kStretch + 1;
+  std::printf("one exercise of %d letters, never finished:\n", letters);
+
+  // Right keys only: the typed line stays green, the lines are compared at every press.
+  Restart();
+  std::vector<double> rightEarly, rightLate;
+  long peakAt100 = 0;
+  for (int i = 1; i <= letters; ++i) {
+    const double us = TimeOneKey(PendingTarget());
+    if (i <= kStretch) rightEarly.push_back(us);
+    if (i >= lateFrom) rightLate.push_back(us);
+    if (i == 100) peakAt100 = PeakKiB();
+  }
+  if (Form1->Label2->Caption() != AnsiString("0") || Form1->Edit2->FontColor() != clGreen)
+    std::fprintf(stderr, "a right key was judged wrong on the long line\n");
+  // Ticks at the end of that line, and at the start of a fresh one.
+  std::vector<double> tickLate, tickEarly;
+  for (int i = 0; i < kStretch; ++i) tickLate.push_back(bench::TimeWithRepaint([] { Form1->Timer1->Tick(); }));
+  const long peakAtEnd = PeakKiB();
+  Restart();
+  for (int i = 0; i < kStretch; ++i) tickEarly.push_back(bench::TimeWithRepaint([] { Form1->Timer1->Tick(); }));
+
+  // Wrong keys, with the error tone: the first and the last thousand, right
+  // keys in between.
+  Restart();
+  std::vector<double> wrongEarly, wrongLate;
+  for (int i = 1; i <= letters; ++i) {
+    const bool measured = i <= kStretch || i >= lateFrom;
+    const double us = TimeOneKey(measured ? WrongKey() : PendingTarget());
+    if (i <= kStretch) wrongEarly.push_back(us);
+    if (i >= lateFrom) wrongLate.push_back(us);
+  }
+
+  PrintStretch("judged right key press", 1, kStretch, rightEarly);
+  PrintStretch("", lateFrom, letters, rightLate);
+  PrintStretch("judged wrong key press, with tone", 1, kStretch, wrongEarly);
+  PrintStretch("", lateFrom, letters, wrongLate);
+  PrintStretch("timer tick, target line at", 1, kStretch, tickEarly);
+  PrintStretch("", letters + 1, letters + kStretch, tickLate);
+  std::printf("  late / early median: right %.2f, wrong %.2f, tick %.2f\n", Ratio(rightLate, rightEarly),
+              Ratio(wrongLate, wrongEarly), Ratio(tickLate, tickEarly));
+  std::printf("  peak resident memory: %.1f MiB after 100 letters, %.1f MiB after %d (+%.2f MiB)\n",
+              static_cast<double>(peakAt100) / 1024, static_cast<double>(peakAtEnd) / 1024, letters,
+              static_cast<double>(peakAtEnd - peakAt100) / 1024);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The program's text: single-byte Windows-1251 strings, positions from 1.
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -9,13 +10,13 @@ class AnsiString {
  public:
   AnsiString() = default;
   // Raw Windows-1251 bytes. Russian text in the sources goes through ""_cp.
-  AnsiString(const char* bytes) : bytes_(bytes ? bytes : "") {}  // NOLINT: implicit on purpose
-  AnsiString(std::string bytes) : bytes_(std::move(bytes)) {}    // NOLINT
-  AnsiString(std::string_view bytes) : bytes_(bytes) {}          // NOLINT
-  explicit AnsiString(char byte) : bytes_(1, byte) {}
+  AnsiString(const char* bytes) : AnsiString(std::string_view(bytes ? bytes : "")) {}  // NOLINT: implicit on purpose
+  AnsiString(std::string bytes);                                                         // NOLINT
+  AnsiString(std::string_view bytes) : AnsiString(std::string(bytes)) {}                // NOLINT
+  explicit AnsiString(char byte) : AnsiString(std::string(1, byte)) {}
 
-  int Length() const { return static_cast<int>(bytes_.size()); }
-  bool IsEmpty() const { return bytes_.empty(); }
+  int Length() const { return static_cast<int>(length_); }
+  bool IsEmpty() const { return length_ == 0; }
 
   // The character at position 1..Length(); any other position raises ERangeError.
   char operator[](int position) const;
@@ -23,17 +24,38 @@ class AnsiString {
   // Up to `count` characters from position `start` (1-based); clipped to the text.
   AnsiString SubString(int start, int count) const;
 
-  const std::string& Bytes() const { return bytes_; }
-  const char* c_str() const { return bytes_.c_str(); }
+  // The bytes as a string of their own. View() looks at them without one,
+  // valid until this text or a copy of it changes.
+  const std::string& Bytes() const;
+  std::string_view View() const { return {bytes_ ? bytes_->bytes.data() : "", length_}; }
+  const char* c_str() const { return Bytes().c_str(); }
 
-  AnsiString& operator+=(const AnsiString& tail) { bytes_ += tail.bytes_; return *this; }
-  AnsiString& operator+=(char byte) { bytes_ += byte; return *this; }
+  AnsiString& operator+=(const AnsiString& tail) { return Append(tail.View()); }
+  AnsiString& operator+=(char byte) { return Append(std::string_view(&byte, 1)); }
   friend AnsiString operator+(AnsiString head, const AnsiString& tail) { return head += tail; }
-  friend bool operator==(const AnsiString&, const AnsiString&) = default;
-  friend auto operator<=>(const AnsiString&, const AnsiString&) = default;
+  friend bool operator==(const AnsiString& a, const AnsiString& b) { return a.View() == b.View(); }
+  friend auto operator<=>(const AnsiString& a, const AnsiString& b) { return a.View() <=> b.View(); }
+
+  // Whether `text` begins with this text because it was made from a copy of
+  // it by appending: told without comparing the bytes, false when unknown.
+  bool IsStartOf(const AnsiString& text) const {
+    return bytes_ != nullptr && bytes_ == text.bytes_ && length_ <= text.length_;
+  }
 
  private:
-  std::string bytes_;
+  // The bytes of a text, shared by its copies and by the texts made from them
+  // by appending: each sees the first length_ bytes. A text that ends where
+  // the buffer ends appends in place, so that a long text and a letter cost
+  // what the letter costs; the others still see only their own bytes. Once
+  // handed out whole (Bytes), a buffer no longer grows.
+  struct Buffer {
+    std::string bytes;
+    bool handedOut = false;
+  };
+  AnsiString& Append(std::string_view tail);
+
+  mutable std::shared_ptr<Buffer> bytes_;
+  std::size_t length_ = 0;
 };
 
 // "Ошибки"_cp: UTF-8 source text as Windows-1251 bytes, converted at compile time.

@@ -8,6 +8,7 @@
 
 #include "qt/Accessibility.h"
 #include "qt/FocusRequest.h"
+#include "qt/LongLine.h"
 #include "qt/QtText.h"
 #include "qt/Widgets.h"
 
@@ -73,47 +74,96 @@ void TButton::Click() {
   if (Enabled() && OnClick) DispatchEvent([this] { OnClick(this); });
 }
 
-TEdit::TEdit(AnsiString name, TForm* owner, QWidget* widget) : TControl(std::move(name), owner, widget) {
-  QObject::connect(As<QLineEdit>(widget), &QLineEdit::textChanged, [this] {
-    if (OnChange) DispatchEvent([this] { OnChange(this); });
+TEdit::TEdit(AnsiString name, TForm* owner, QWidget* widget)
+    : TControl(std::move(name), owner, widget), text_(FromQt(As<QLineEdit>(widget)->text())) {
+  auto* edit = As<QLineEdit>(widget);
+  if (edit->isReadOnly()) {
+    long_ = new forms::LongLine(edit, &text_);
+    return;
+  }
+  QObject::connect(edit, &QLineEdit::textChanged, [this, edit] {
+    text_ = FromQt(edit->text());
+    Changed();
   });
 }
 
-AnsiString TEdit::Text() const { return FromQt(As<QLineEdit>(Widget())->text()); }
-void TEdit::SetText(const AnsiString& text) { As<QLineEdit>(Widget())->setText(ToQt(text)); }
+void TEdit::Changed() {
+  if (OnChange) DispatchEvent([this] { OnChange(this); });
+}
+
+void TEdit::SetText(const AnsiString& text) {
+  auto* edit = As<QLineEdit>(Widget());
+  if (long_ == nullptr) {
+    edit->setText(ToQt(text));
+    return;
+  }
+  // As QLineEdit::setText: cut at the length limit, the caret at the end.
+  const AnsiString cut = text.Length() > edit->maxLength() ? text.SubString(1, edit->maxLength()) : text;
+  const int oldLength = text_.Length();
+  if (text_.IsStartOf(cut) && cut.Length() > oldLength) {
+    text_ = cut;  // SetText(Text() + ...): shares the bytes and their buffer
+    long_->Appended(oldLength);
+    Changed();
+  } else if (cut == text_) {
+    long_->Show(oldLength, oldLength);
+  } else {
+    text_ = cut;
+    long_->Replaced(text_.Length());
+    Changed();
+  }
+}
+
 bool TEdit::ReadOnly() const { return As<QLineEdit>(Widget())->isReadOnly(); }
 
 int TEdit::SelStart() const {
   const auto* edit = As<QLineEdit>(Widget());
-  return edit->hasSelectedText() ? static_cast<int>(edit->selectionStart()) : static_cast<int>(edit->cursorPosition());
+  const int start =
+      edit->hasSelectedText() ? static_cast<int>(edit->selectionStart()) : static_cast<int>(edit->cursorPosition());
+  return long_ ? long_->Offset() + start : start;
 }
 
 void TEdit::SetSelStart(int start) {
+  start = std::clamp(start, 0, text_.Length());
+  if (long_) {
+    long_->Show(start, start);
+    return;
+  }
   auto* edit = As<QLineEdit>(Widget());
   edit->deselect();
-  edit->setCursorPosition(std::clamp(start, 0, static_cast<int>(edit->text().size())));
+  edit->setCursorPosition(start);
 }
 
 int TEdit::SelLength() const { return static_cast<int>(As<QLineEdit>(Widget())->selectedText().size()); }
 
 void TEdit::SetSelLength(int length) {
-  auto* edit = As<QLineEdit>(Widget());
   const int start = SelStart();
-  const int available = static_cast<int>(edit->text().size()) - start;
-  edit->setSelection(start, std::clamp(length, 0, available));
+  length = std::clamp(length, 0, text_.Length() - start);
+  if (long_) long_->Show(start, start + length);
+  else As<QLineEdit>(Widget())->setSelection(start, length);
 }
 
-AnsiString TEdit::SelText() const { return FromQt(As<QLineEdit>(Widget())->selectedText()); }
+AnsiString TEdit::SelText() const { return text_.SubString(SelStart() + 1, SelLength()); }
 
 void TEdit::SetSelText(const AnsiString& text) {
-  // Spliced by hand: QLineEdit's own editing refuses read-only fields.
-  auto* edit = As<QLineEdit>(Widget());
-  const QString old = edit->text();
   const int start = SelStart();
   const int length = SelLength();
-  const QString inserted = ToQt(text);
-  edit->setText(old.left(start) + inserted + old.mid(start + length));
-  edit->setCursorPosition(start + static_cast<int>(inserted.size()));
+  if (long_ == nullptr) {
+    // Spliced by hand, in the widget's own text, which may hold characters
+    // that Windows-1251 lacks.
+    auto* edit = As<QLineEdit>(Widget());
+    const QString old = edit->text();
+    const QString inserted = ToQt(text);
+    edit->setText(old.left(start) + inserted + old.mid(start + length));
+    edit->setCursorPosition(start + static_cast<int>(inserted.size()));
+    return;
+  }
+  std::string spliced(text_.View());
+  spliced.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), text.View());
+  const int caret = start + text.Length();
+  const bool changed = spliced != text_.View();
+  text_ = AnsiString(std::move(spliced));
+  long_->Replaced(caret);
+  if (changed) Changed();
 }
 
 AnsiString TRichEdit::Text() const { return FromQt(As<QTextEdit>(Widget())->toPlainText()); }

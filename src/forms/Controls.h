@@ -59,10 +59,19 @@ class TButton : public TControl {
   TNotifyEvent OnClick;
 };
 
+namespace forms {
+class LongLine;
+}
+
 class TEdit : public TControl {
  public:
   TEdit(AnsiString name, TForm* owner, QWidget* widget);
-  AnsiString Text() const;
+  // A read-only field keeps its whole text here and its widget only the part
+  // that shows, so that a line growing without end costs the same at every
+  // letter; an editable one mirrors what its widget holds.
+  const AnsiString& Text() const { return text_; }
+  // Setting the old text followed by more (SetText(Text() + ...)) costs what
+  // the added characters cost.
   void SetText(const AnsiString& text);
   bool ReadOnly() const;
   // Selection, counted from 0 in characters. Setting the start moves the caret
@@ -78,6 +87,12 @@ class TEdit : public TControl {
 
   // Runs on every change of the text, by the user or by the program.
   TNotifyEvent OnChange;
+
+ private:
+  void Changed();
+
+  AnsiString text_;
+  forms::LongLine* long_ = nullptr;  // a read-only field's view of its text
 };
 
 class TRichEdit : public TControl {

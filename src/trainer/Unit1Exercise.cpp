@@ -13,6 +13,14 @@ namespace {
 constexpr unsigned kErrorToneHz = 144;
 constexpr unsigned kErrorToneMs = 20;
 
+// Whether the typed line equals the target line, when it did at every earlier
+// key press of the exercise (the line is still green): both lines only grew
+// since, the typed one by the one character just typed, so they are equal
+// exactly when they are as long and end in the same character. Red stays red.
+bool StillMatching(const AnsiString& typed, const AnsiString& target) {
+  return typed.Length() == target.Length() && (typed.IsEmpty() || typed[typed.Length()] == target[target.Length()]);
+}
+
 }  // namespace
 
 void TForm1::N2Click(TObject* /*Sender*/) {
@@ -61,7 +69,7 @@ void TForm1::Button1KeyPress(TObject* /*Sender*/, char& Key) {
   }
   Edit2->SetText(Edit2->Text() + Label5->Caption());
   Edit2->SetSelStart(Edit2->Text().Length());
-  if (Edit2->Text() != Edit1->Text()) Edit2->SetFontColor(clRed);
+  if (Edit2->FontColor() != clRed && !StillMatching(Edit2->Text(), Edit1->Text())) Edit2->SetFontColor(clRed);
   Timer1->SetEnabled(false);
   Timer1->SetEnabled(true);
   Timer1Timer(Timer1);

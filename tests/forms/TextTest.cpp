@@ -87,6 +87,37 @@ TEST(Text, LiteralBecomesWindows1251Bytes) {
   EXPECT_TRUE(""_cp.IsEmpty());
 }
 
+// Copies share their bytes and a text appended to a copy may grow the shared
+// buffer in place: every other copy must keep its own value.
+TEST(Text, CopiesKeepTheirValueWhenAnotherCopyAppends) {
+  const AnsiString line = AnsiString("FJ") + "F";  // owns a buffer that can grow
+  AnsiString longer = line;
+  longer += "J J";
+  AnsiString other = line;
+  other += 'X';  // the buffer has grown past `line`: this one takes its own
+  EXPECT_EQ(line, AnsiString("FJF"));
+  EXPECT_EQ(longer, AnsiString("FJFJ J"));
+  EXPECT_EQ(other, AnsiString("FJFX"));
+  EXPECT_TRUE(line.IsStartOf(longer));
+  EXPECT_FALSE(line.IsStartOf(other));
+  EXPECT_FALSE(longer.IsStartOf(line));
+  EXPECT_FALSE(AnsiString("FJF").IsStartOf(longer));  // equal bytes, not made from it
+  EXPECT_EQ(line.Bytes(), "FJF");
+  EXPECT_EQ(std::string(line.c_str()), "FJF");
+
+  // Handed out whole, a buffer grows no more under a reference to it.
+  AnsiString held = longer;
+  const std::string& bytes = held.Bytes();
+  AnsiString grown = held + "!";
+  EXPECT_EQ(bytes, "FJFJ J");
+  EXPECT_EQ(grown, AnsiString("FJFJ J!"));
+
+  AnsiString self = "ab";
+  self += self;
+  self += self;
+  EXPECT_EQ(self, AnsiString("abababab"));
+}
+
 TEST(Text, IndexingCountsFromOneAndRaisesOutside) {
   const AnsiString text = "абв"_cp;
   EXPECT_EQ(text[1], '\xE0');

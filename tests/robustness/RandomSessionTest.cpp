@@ -3,9 +3,13 @@
 // QUORAVEX_ROBUSTNESS_SEED replays a run and QUORAVEX_ROBUSTNESS_EVENTS sets
 // its length. The program's own draws (std::rand) are seeded from it too, and
 // the real timers are muted so that only the run's ticks arrive: a replay
-// takes the same path.
+// takes the same path. In the long-line run exercises are rarely finished,
+// the lines grow to thousands of letters and the user moves about in them;
+// after every event both lines, the typed line's colour and, at Finish, the
+// report equal a plain model of whole strings.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -15,6 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <climits>
@@ -22,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -31,6 +37,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "forms/qt/LongLine.h"
 #include "forms/qt/QtText.h"
 #include "support/ModalWatcher.h"
 
@@ -38,6 +45,7 @@ namespace {
 
 constexpr std::uint64_t kDefaultSeed = 0x51A7E5EEDull;
 constexpr long kDefaultEvents = 100000;
+constexpr long kDefaultLongLineEvents = 40000;
 
 QChar CharOf(unsigned char b) { return QChar(static_cast<char16_t>(cp1251::ToUnicode(b))); }
 
@@ -136,17 +144,22 @@ std::uint64_t FromEnvironment(const char* name, std::uint64_t fallback, bool& ok
 // What one event must do, as far as the checks go.
 struct Expectation {
   bool start = false;         // an exercise begins
+  bool finish = false;        // the exercise ends with its report
   bool judged = false;        // a key press reached an on-screen key during an exercise
   bool present = false;       // a new target is presented
   unsigned char typed = 0;    // the byte of the judged key
   TForm* shown = nullptr;     // a window the event shows
   TForm* hidden = nullptr;    // a window the event hides
   QWidget* active = nullptr;  // the window active before: a message box gives it back
+  const TEdit* moved = nullptr;  // a line the user moved about in
+  const char* movedWith = "";
+  int anchorBefore = 0;
+  int caretBefore = 0;
 };
 
 class Session {
  public:
-  explicit Session(std::uint64_t seed) : rng_(seed) {
+  Session(std::uint64_t seed, bool longLines) : rng_(seed), longLines_(longLines) {
     for (int n = 1; n <= TForm1::KeyCount; ++n)
       keys_[static_cast<std::size_t>(n - 1)] =
           dynamic_cast<TButton&>(*Form1->FindComponent("Button" + IntToStr(n))).Widget();
@@ -162,13 +175,19 @@ class Session {
     Expectation expect;
     const AnsiString typedBefore = Form1->Edit2->Text();
     const AnsiString targetBefore = Form1->Label4->Caption();
+    const std::size_t boxesBefore = watcher_.boxes().size();
     std::string what;
     while (!Draw(expect, what)) {
     }
     recent_.push_back(what);
     if (recent_.size() > 16) recent_.pop_front();
-    return Check(expect, typedBefore, targetBefore);
+    std::string broken = Check(expect, typedBefore, targetBefore);
+    if (broken.empty()) broken = CheckLines(expect, boxesBefore);
+    return broken;
   }
+
+  // The longest the lines have been.
+  std::size_t longestLine() const { return longest_; }
 
   std::string Recent() const {
     std::string text;
@@ -201,8 +220,10 @@ class Session {
       roll -= weight;
       return false;
     };
+    if (longLines_ && take(400)) return MoveInALine(expect, what);
     if (take(3400)) {
       const unsigned char b = static_cast<unsigned char>(Below(256));
+      if (longLines_ && b == 0x1A) return false;  // Ctrl+Z, Finish: rare here
       return Press(KeyOfByte(b, Chance(500)), b, expect, what);
     }
     if (take(2200)) {  // the target, as a user would mostly type it
@@ -248,8 +269,9 @@ class Session {
       Form1->N2->Click();
       return true;
     }
-    if (take(30)) return Press({Qt::Key_Z, "\x1a", Qt::ControlModifier, "Ctrl+Z"}, 0x1A, expect, what);
-    if (take(30)) {
+    const unsigned finishWeight = longLines_ ? 1 : 30;
+    if (take(finishWeight)) return Press({Qt::Key_Z, "\x1a", Qt::ControlModifier, "Ctrl+Z"}, 0x1A, expect, what);
+    if (take(finishWeight)) {
       what = "menu Finish";
       if (running_) EndExercise(expect);
       Form1->N3->Click();
@@ -310,6 +332,7 @@ class Session {
   }
 
   void EndExercise(Expectation& expect) {
+    expect.finish = true;
     expect.active = QApplication::activeWindow();
     running_ = false;
   }
@@ -465,6 +488,157 @@ class Session {
     return true;
   }
 
+  // The user clicks into one of the two lines and moves the caret or the
+  // selection with a key; Ctrl+C copies the selection.
+  bool MoveInALine(Expectation& expect, std::string& what) {
+    struct Move {
+      Qt::Key key;
+      Qt::KeyboardModifiers modifiers;
+      const char* name;
+    };
+    static const Move kMoves[] = {
+        {Qt::Key_Home, Qt::NoModifier, "Home"},          {Qt::Key_End, Qt::NoModifier, "End"},
+        {Qt::Key_Home, Qt::ShiftModifier, "Shift+Home"}, {Qt::Key_End, Qt::ShiftModifier, "Shift+End"},
+        {Qt::Key_Left, Qt::NoModifier, "Left"},          {Qt::Key_Right, Qt::NoModifier, "Right"},
+        {Qt::Key_Left, Qt::ShiftModifier, "Shift+Left"}, {Qt::Key_Right, Qt::ShiftModifier, "Shift+Right"},
+        {Qt::Key_Left, Qt::ControlModifier, "Ctrl+Left"}, {Qt::Key_C, Qt::ControlModifier, "Ctrl+C"},
+    };
+    TEdit* line = Chance(500) ? Form1->Edit1 : Form1->Edit2;
+    QWidget* widget = line->Widget();
+    if (!widget->window()->isVisible()) return false;
+    if (!line->Focused() || Chance(100)) {
+      Activate(widget->window());
+      QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+                        QPoint(static_cast<int>(Below(static_cast<unsigned>(widget->width()))), widget->height() / 2));
+    }
+    const Move& move = kMoves[Below(std::size(kMoves))];
+    // A window's shortcut takes its keys first, also in a line.
+    const KeyPress press{move.key, "", move.modifiers, move.name};
+    if (ShortcutItem(press) != nullptr) return false;
+    what = std::string(move.name) + " in " + widget->objectName().toStdString();
+    const int caret = line->SelStart() + (CaretAtSelectionEnd(*line) ? line->SelLength() : 0);
+    const int anchor = line->SelLength() == 0 ? caret : (caret == line->SelStart() ? caret + line->SelLength() : line->SelStart());
+    QTest::sendKeyEvent(QTest::Click, widget, move.key, QString(), move.modifiers);
+    expect.moved = line;
+    expect.movedWith = move.name;
+    expect.anchorBefore = anchor;
+    expect.caretBefore = caret;
+    return true;
+  }
+
+  static bool CaretAtSelectionEnd(const TEdit& line) {
+    const auto* edit = static_cast<const QLineEdit*>(line.Widget());
+    return edit->hasSelectedText() && edit->cursorPosition() != edit->selectionStart();
+  }
+
+  // Each line against the model: its whole text, the part its widget holds,
+  // the newest letter in view after an append, the typed line's colour, the
+  // user's caret moves, what assistive technology reads, and Finish's report.
+  std::string CheckLines(const Expectation& expect, std::size_t boxesBefore) {
+    if (expect.start) {
+      targetModel_.clear();
+      typedModel_.clear();
+      redModel_ = false;
+    }
+    if (expect.judged) {
+      typedModel_ += Form1->Label5->Caption().Bytes();
+      redModel_ = redModel_ || typedModel_ != targetModel_;
+    }
+    if (expect.present) targetModel_ += Form1->Label4->Caption().Bytes();
+    if (expect.finish) {
+      if (!targetModel_.empty()) targetModel_.pop_back();
+      std::vector<QString> report = {forms::ToQt("Вы сделали "_cp + IntToStr(errors_) + " ошибок"_cp)};
+      if (targetModel_ != typedModel_) report.push_back(forms::ToQt("Введенный вами текст не совпадает с нужным"_cp));
+      const auto& boxes = watcher_.boxes();
+      std::vector<QString> shown;
+      for (std::size_t i = boxesBefore; i < boxes.size(); ++i) shown.push_back(boxes[i].text);
+      if (shown != report)
+        return "Finish reported " + std::to_string(shown.size()) + " boxes, first \"" +
+               (shown.empty() ? std::string() : shown.front().toStdString()) + "\", expected " +
+               std::to_string(report.size()) + ", first \"" + report.front().toStdString() + "\"";
+    }
+    longest_ = std::max({longest_, targetModel_.size(), typedModel_.size()});
+
+    const std::pair<TEdit*, const std::string*> lines[] = {{Form1->Edit1, &targetModel_}, {Form1->Edit2, &typedModel_}};
+    for (const auto& [line, model] : lines) {
+      const std::string name = line->Name().Bytes();
+      // Viewed, not taken whole: Bytes() would stop the line's appends in place.
+      const std::string_view whole = line->Text().View();
+      if (whole != *model)
+        return name + " holds " + std::to_string(whole.size()) + " characters, the model " +
+               std::to_string(model->size()) + (whole.size() == model->size() ? ", and they differ" : "");
+      const auto* edit = static_cast<const QLineEdit*>(line->Widget());
+      const forms::LongLine* part = forms::LongLine::Of(edit);
+      if (part == nullptr) return name + " is not a long line";
+      const QString shown = edit->text();
+      if (forms::ToQt(line->Text().SubString(part->Offset() + 1, static_cast<int>(shown.size()))) != shown ||
+          static_cast<std::size_t>(part->Offset()) + static_cast<std::size_t>(shown.size()) > whole.size())
+      {
+        const QString want = forms::ToQt(line->Text().SubString(part->Offset() + 1, static_cast<int>(shown.size())));
+        qsizetype at = 0;
+        while (at < shown.size() && at < want.size() && shown[at] == want[at]) ++at;
+        return name + "'s widget holds other text than the line from " + std::to_string(part->Offset()) + ": at " +
+               std::to_string(at) + " of " + std::to_string(shown.size()) + "/" + std::to_string(want.size()) + " U+" +
+               Hex(at < shown.size() ? shown[at].unicode() : 0) + " for U+" + Hex(at < want.size() ? want[at].unicode() : 0);
+      }
+      if (edit->selectedText() != forms::ToQt(line->SelText())) return name + "'s selection differs from its widget's";
+      const bool appended = line == Form1->Edit1 ? expect.present : expect.judged;
+      if (appended) {
+        if (line->SelStart() != line->Text().Length() || line->SelLength() != 0)
+          return name + ": the caret is not after the newest letter";
+        // The field scrolls to the caret as it paints; painting is the dear part of the check.
+        if (events_ % 64 == 0) {
+          line->Widget()->repaint();
+          const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+          if (!edit->rect().contains(caret.center())) return name + ": the caret at the end is out of view";
+        }
+      }
+      if (events_ % 997 == 0 || expect.finish) {
+        QAccessibleInterface* a11y = QAccessible::queryAccessibleInterface(line->Widget());
+        QAccessibleTextInterface* text = a11y ? a11y->textInterface() : nullptr;
+        const QString expected = forms::ToQt(line->Text());
+        if (text == nullptr) return name + " has no accessible text";
+        if (text->characterCount() != expected.size() || text->text(0, text->characterCount()) != expected ||
+            a11y->text(QAccessible::Value) != expected)
+          return name + ": assistive technology reads " + std::to_string(text->characterCount()) +
+                 " characters, the line holds " + std::to_string(expected.size());
+        const int caret = line->SelStart() + (CaretAtSelectionEnd(*line) ? line->SelLength() : 0);
+        if (text->cursorPosition() != caret)
+          return name + ": assistive technology reads the caret at " + std::to_string(text->cursorPosition()) +
+                 ", the line has it at " + std::to_string(caret);
+      }
+    }
+    ++events_;
+    const TColor colour = Form1->Edit2->FontColor();
+    if (colour != (redModel_ ? clRed : clGreen))
+      return std::string("typed line ") + (colour == clRed ? "red" : colour == clGreen ? "green" : "of another colour") +
+             ", the model " + (redModel_ ? "red" : "green");
+    return CheckMove(expect);
+  }
+
+  // Home and End go to the ends of the whole line, with Shift selecting from
+  // where the caret was; Ctrl+C copies exactly the selected text.
+  std::string CheckMove(const Expectation& expect) {
+    if (expect.moved == nullptr) return {};
+    const TEdit& line = *expect.moved;
+    const std::string move = expect.movedWith;
+    const int length = line.Text().Length();
+    const int start = line.SelStart();
+    const int selected = line.SelLength();
+    auto expectRange = [&](int lo, int hi) -> std::string {
+      if (start == lo && selected == hi - lo) return {};
+      return move + " in " + line.Name().Bytes() + " selected " + std::to_string(start) + "+" +
+             std::to_string(selected) + ", expected " + std::to_string(lo) + "+" + std::to_string(hi - lo);
+    };
+    if (move == "Home") return expectRange(0, 0);
+    if (move == "End") return expectRange(length, length);
+    if (move == "Shift+Home") return expectRange(0, expect.anchorBefore);
+    if (move == "Shift+End") return expectRange(expect.anchorBefore, length);
+    if (move == "Ctrl+C" && selected > 0 && QApplication::clipboard()->text() != forms::ToQt(line.SelText()))
+      return "Ctrl+C in " + line.Name().Bytes() + " copied another text than the selection";
+    return {};
+  }
+
   std::string Check(const Expectation& expect, const AnsiString& typedBefore, const AnsiString& targetBefore) {
     if (!shownErrors_.empty()) return "the exception display showed: " + shownErrors_.front();
     const bool idle = Form1->N2->Enabled();
@@ -521,6 +695,7 @@ class Session {
   }
 
   std::mt19937_64 rng_;
+  bool longLines_;
   std::array<QWidget*, TForm1::KeyCount> keys_{};
   std::array<TMenuItem*, TForm1::LevelCount> levels_{};
   ModalWatcher watcher_;
@@ -534,6 +709,13 @@ class Session {
   int errors_ = 0;
   int layoutChanges_ = 0;
   Counts counts_;
+  // The lines as plain strings: every target presented and every character
+  // judged since Start, and whether any press found them different.
+  std::string targetModel_;
+  std::string typedModel_;
+  bool redModel_ = false;
+  std::size_t longest_ = 0;
+  long events_ = 0;
 };
 
 // The offscreen platform says so for every window shown and raised.
@@ -577,26 +759,36 @@ class RandomSession : public ::testing::Test {
   QString home;
 };
 
-TEST_F(RandomSession, EveryEventKeepsTheTrainerConsistent) {
+struct SessionRun {
+  long events = 0;
+  Session::Counts counts;
+  std::size_t longestLine = 0;
+};
+
+// Runs a session of `defaultEvents` events (or QUORAVEX_ROBUSTNESS_EVENTS);
+// what it did, or nothing after a failure.
+std::optional<SessionRun> RunSession(bool longLines, long defaultEvents) {
   bool seedOk = true;
   bool eventsOk = true;
   const std::uint64_t seed = FromEnvironment("QUORAVEX_ROBUSTNESS_SEED", kDefaultSeed, seedOk);
-  const auto events = static_cast<long>(FromEnvironment("QUORAVEX_ROBUSTNESS_EVENTS", kDefaultEvents, eventsOk));
-  ASSERT_TRUE(seedOk) << "QUORAVEX_ROBUSTNESS_SEED is not a number";
-  ASSERT_TRUE(eventsOk && events > 0) << "QUORAVEX_ROBUSTNESS_EVENTS is not a positive number";
+  const auto events = static_cast<long>(FromEnvironment("QUORAVEX_ROBUSTNESS_EVENTS", static_cast<std::uint64_t>(defaultEvents), eventsOk));
+  EXPECT_TRUE(seedOk) << "QUORAVEX_ROBUSTNESS_SEED is not a number";
+  EXPECT_TRUE(eventsOk && events > 0) << "QUORAVEX_ROBUSTNESS_EVENTS is not a positive number";
+  if (!seedOk || !eventsOk || events <= 0) return std::nullopt;
   std::printf("[   seed   ] QUORAVEX_ROBUSTNESS_SEED=%llu, %ld events\n", static_cast<unsigned long long>(seed),
               events);
   std::fflush(stdout);
   std::srand(static_cast<unsigned>(seed));
 
-  Session session(seed);
+  Session session(seed, longLines);
   const auto began = std::chrono::steady_clock::now();
   for (long i = 0; i < events; ++i) {
     const std::string broken = session.Step();
     if (!broken.empty()) {
-      FAIL() << "seed " << seed << ", event " << i << ": " << broken << "\nlast events, the failing one last:\n"
+      ADD_FAILURE() << "seed " << seed << ", event " << i << ": " << broken << "\nlast events, the failing one last:\n"
              << session.Recent() << "replay: QUORAVEX_ROBUSTNESS_SEED=" << seed
              << " QUORAVEX_ROBUSTNESS_EVENTS=" << i + 1;
+      return std::nullopt;
     }
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
@@ -606,9 +798,24 @@ TEST_F(RandomSession, EveryEventKeepsTheTrainerConsistent) {
       "[  session ] key presses to the main window %ld, auto-detection %ld, regulator %ld, About %ld\n",
       events, seconds, c.exercises, c.judged, c.wrong, c.ticks, c.boxes, c.keysTo[0], c.keysTo[1], c.keysTo[2],
       c.keysTo[3]);
+  return SessionRun{events, c, session.longestLine()};
+}
+
+TEST_F(RandomSession, EveryEventKeepsTheTrainerConsistent) {
+  const std::optional<SessionRun> run = RunSession(false, kDefaultEvents);
+  if (!run) return;
   // A run that never typed into an exercise would have checked little.
-  EXPECT_GT(c.judged, events / 10);
-  EXPECT_GT(c.exercises, events / 5000);
+  EXPECT_GT(run->counts.judged, run->events / 10);
+  EXPECT_GT(run->counts.exercises, run->events / 5000);
+}
+
+TEST_F(RandomSession, LongLinesStayExact) {
+  const std::optional<SessionRun> run = RunSession(true, kDefaultLongLineEvents);
+  if (!run) return;
+  std::printf("[  session ] the longest line held %zu characters\n", run->longestLine);
+  // Lines far longer than any part a widget holds, and more than one report.
+  EXPECT_GT(run->longestLine, 2000u);
+  EXPECT_GE(run->counts.exercises, 2);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ namespace forms {
 QString ToQt(const AnsiString& text) {
   QString out;
   out.reserve(text.Length());
-  for (const char byte : text.Bytes())
+  for (const char byte : text.View())
     out.append(QChar(static_cast<char16_t>(cp1251::ToUnicode(static_cast<unsigned char>(byte)))));
   return out;
 }

@@ -1,0 +1,161 @@
+#include "LongLine.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "QtText.h"
+
+namespace forms {
+
+void InstallLongLineAccessibility(QLineEdit* edit);  // LongLineAccessible.cpp
+
+LongLine::LongLine(QLineEdit* edit, const AnsiString* whole) : QObject(edit), edit_(edit), whole_(whole) {
+  edit_->installEventFilter(this);
+  QObject::connect(edit_, &QLineEdit::cursorPositionChanged, this, [this] { FollowUser(); });
+  QObject::connect(edit_, &QLineEdit::selectionChanged, this, [this] { FollowUser(); });
+  Rebuild(whole_->Length(), whole_->Length());
+  InstallLongLineAccessibility(edit_);
+}
+
+LongLine* LongLine::Of(const QObject* edit) {
+  if (edit == nullptr) return nullptr;
+  for (QObject* child : edit->children())
+    if (auto* line = dynamic_cast<LongLine*>(child)) return line;
+  return nullptr;
+}
+
+int LongLine::Advance(unsigned char byte) const {
+  int& advance = advances_[byte];
+  if (advance == 0)
+    advance = std::max(1, edit_->fontMetrics().horizontalAdvance(QChar(static_cast<char16_t>(cp1251::ToUnicode(byte)))));
+  return advance;
+}
+
+int LongLine::Distance(int from, int to) const {
+  const int sign = from <= to ? 1 : -1;
+  if (from > to) std::swap(from, to);
+  int px = 0;
+  for (int i = from; i < to; ++i) px += Advance(static_cast<unsigned char>(Whole()[static_cast<std::size_t>(i)]));
+  return sign * px;
+}
+
+// As wide as the field and a little more: whichever way the field scrolls to
+// keep the caret in view, it finds characters of the part to show.
+int LongLine::Margin() const { return std::max(edit_->width(), 64) + 32; }
+
+int LongLine::Caret() const { return offset_ + edit_->cursorPosition(); }
+
+int LongLine::Anchor() const {
+  if (!edit_->hasSelectedText()) return Caret();
+  const int start = edit_->selectionStart();
+  const int end = start + static_cast<int>(edit_->selectedText().size());
+  return offset_ + (edit_->cursorPosition() == start ? end : start);
+}
+
+void LongLine::Rebuild(int anchor, int caret) {
+  const int size = whole_->Length();
+  const int margin = Margin();
+  int begin = std::min(anchor, caret);
+  int end = std::max(anchor, caret);
+  for (int px = 0; begin > 0 && px < margin;) px += Advance(static_cast<unsigned char>(Whole()[static_cast<std::size_t>(--begin)]));
+  for (int px = 0; end < size && px < margin;) px += Advance(static_cast<unsigned char>(Whole()[static_cast<std::size_t>(end++)]));
+  offset_ = begin;
+  length_ = end - begin;
+  partPx_ = Distance(begin, end);
+  updating_ = true;
+  edit_->setText(ToQt(AnsiString(Whole().substr(static_cast<std::size_t>(begin),
+                                                                    static_cast<std::size_t>(length_)))));
+  Place(anchor, caret);
+  updating_ = false;
+}
+
+void LongLine::Place(int anchor, int caret) {
+  if (anchor == caret) {
+    edit_->deselect();
+    edit_->setCursorPosition(caret - offset_);
+  } else {
+    edit_->setSelection(anchor - offset_, caret - anchor);
+  }
+}
+
+void LongLine::Appended(int oldSize) {
+  const int size = whole_->Length();
+  const int oldEnd = offset_ + length_;
+  // A part that did not reach the old end, or has grown well past what the
+  // field shows, is cut afresh at the end.
+  if (oldEnd != oldSize || oldSize > size || partPx_ + Distance(oldEnd, size) > 3 * Margin()) {
+    Rebuild(size, size);
+    return;
+  }
+  partPx_ += Distance(oldEnd, size);
+  length_ = size - offset_;
+  updating_ = true;
+  edit_->setText(edit_->text() + ToQt(AnsiString(Whole().substr(static_cast<std::size_t>(oldEnd)))));
+  updating_ = false;
+}
+
+void LongLine::Show(int anchor, int caret) {
+  const int size = whole_->Length();
+  const int lo = std::min(anchor, caret);
+  const int hi = std::max(anchor, caret);
+  const int end = offset_ + length_;
+  const bool inside = end <= size && lo >= offset_ && hi <= end && (offset_ == 0 || Distance(offset_, lo) >= Margin()) &&
+                      (end == size || Distance(hi, end) >= Margin());
+  if (!inside) {
+    Rebuild(anchor, caret);
+    return;
+  }
+  updating_ = true;
+  Place(anchor, caret);
+  updating_ = false;
+}
+
+// The user moves the caret or the selection with the keyboard or the mouse:
+// near an edge of the part that is not an end of the text, the part moves
+// along. A drag is followed once the button is released.
+void LongLine::FollowUser() {
+  if (updating_ || QApplication::mouseButtons() != Qt::NoButton) return;
+  Show(Anchor(), Caret());
+}
+
+bool LongLine::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != edit_) return false;
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      // Home, End and their selecting forms go to the ends of the whole text.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      const int size = whole_->Length();
+      using K = QKeySequence;
+      if (key->matches(K::MoveToStartOfLine) || key->matches(K::MoveToStartOfBlock) || key->matches(K::MoveToStartOfDocument)) {
+        Show(0, 0);
+      } else if (key->matches(K::MoveToEndOfLine) || key->matches(K::MoveToEndOfBlock) || key->matches(K::MoveToEndOfDocument)) {
+        Show(size, size);
+      } else if (key->matches(K::SelectStartOfLine) || key->matches(K::SelectStartOfBlock) || key->matches(K::SelectStartOfDocument)) {
+        Show(Anchor(), 0);
+      } else if (key->matches(K::SelectEndOfLine) || key->matches(K::SelectEndOfBlock) || key->matches(K::SelectEndOfDocument)) {
+        Show(Anchor(), size);
+      } else if (key->matches(K::SelectAll)) {
+        Show(0, size);
+      } else {
+        return false;
+      }
+      return true;
+    }
+    case QEvent::MouseButtonRelease:
+      QMetaObject::invokeMethod(this, [this] { FollowUser(); }, Qt::QueuedConnection);
+      return false;
+    case QEvent::FontChange:
+    case QEvent::Resize:
+      // The margins are measured in the field's font and width.
+      if (event->type() == QEvent::FontChange) advances_.fill(0);
+      QMetaObject::invokeMethod(this, [this] { Rebuild(Anchor(), Caret()); }, Qt::QueuedConnection);
+      return false;
+    default:
+      return false;
+  }
+}
+
+}  // namespace forms
