@@ -232,6 +232,13 @@ int StartServer(pid_t& server) {
 
 // The environment of a program under test: this one's, less what ties it to a
 // desktop session, with its own display, HOME and XDG folders.
+// The fresh HOME, XDG folders and working folder that a measured program gets.
+void MakeProgramFolders(const std::string& root) {
+  for (const char* sub : {"/home", "/home/.config", "/home/.cache", "/home/.local", "/home/.local/share",
+                          "/home/.local/state", "/runtime", "/work"})
+    mkdir((root + sub).c_str(), 0700);
+}
+
 std::vector<std::string> ProgramEnvironment(int display, const std::string& root) {
   static const char* const kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "HOME=", "XDG_", "QT_", "DBUS_SESSION_BUS_ADDRESS=",
                                          "SESSION_MANAGER=", "XAUTHORITY=", "ALSA_", "LSAN_", "ASAN_"};
@@ -458,9 +465,7 @@ Run MeasureOnce(const std::string& program, const Options& options, bool allWind
     return run;
   }
   const std::string root = pattern;
-  for (const char* sub : {"/home", "/home/.config", "/home/.cache", "/home/.local", "/home/.local/share",
-                          "/home/.local/state", "/runtime", "/work"})
-    mkdir((root + sub).c_str(), 0700);
+  MakeProgramFolders(root);
 
   pid_t server = 0;
   const int display = StartServer(server);
@@ -565,9 +570,7 @@ Typing MeasureTyping(const std::string& program, int letters) {
   char pattern[] = "/tmp/quoravex-typing-XXXXXX";
   if (mkdtemp(pattern) == nullptr) return {.failure = "mkdtemp failed"};
   const std::string root = pattern;
-  for (const char* sub : {"/home", "/home/.config", "/home/.cache", "/home/.local", "/home/.local/share",
-                          "/home/.local/state", "/runtime", "/work"})
-    mkdir((root + sub).c_str(), 0700);
+  MakeProgramFolders(root);
   pid_t server = 0;
   const int display = StartServer(server);
   Display* dpy = display < 0 ? nullptr : XOpenDisplay((":" + std::to_string(display)).c_str());

@@ -385,6 +385,17 @@ class TrainerTestCase(unittest.TestCase):
         wait_for(lambda: not self.xs.menus(), REACTION, "the menus to close", seen=self.describe)
         self.wait_focus(self.main, "the main window to be active after the menu")
 
+    def choose_help(self):
+        """Помощь in the "?" menu; the arguments the document opener was started with.
+        Alt+? would need Shift, which xdotool presses in the other group: the
+        menu bar is reached from Тренажер (Alt+Р) and the arrow key instead."""
+        self.xs.use_layout("ru")
+        trainer_menu = self.xs.hold("alt", "Cyrillic_er", self.wait_menu)
+        self.xs.key("Right")
+        help_menu = self.wait_menu(known={trainer_menu.window.id})
+        self.choose(help_menu, 0, 2)  # Помощь, О программе
+        return wait_for(self.trainer.opened_arguments, REACTION, "the document opener to be started")
+
     def exit_from_menu(self):
         """Выход on the menu bar, by its access key Alt+Ы with the Russian layout."""
         self.xs.use_layout("ru")
@@ -507,14 +518,7 @@ class TrainerOnX(TrainerTestCase):
         self.exit_from_menu()
 
     def test_help_opens_help_txt_of_the_current_directory(self):
-        # Alt+? would need Shift, which xdotool presses in the other group: the
-        # menu bar is reached from Тренажер (Alt+Р) and the arrow key instead.
-        self.xs.use_layout("ru")
-        trainer_menu = self.xs.hold("alt", "Cyrillic_er", self.wait_menu)
-        self.xs.key("Right")
-        help_menu = self.wait_menu(known={trainer_menu.window.id})
-        self.choose(help_menu, 0, 2)  # Помощь, О программе
-        arguments = wait_for(self.trainer.opened_arguments, REACTION, "the document opener to be started")
+        arguments = self.choose_help()
         self.assertEqual(arguments, [os.path.join(os.path.realpath(self.trainer.cwd), "Help.txt")],
                          "xdg-open's arguments")
         self.exit_from_menu()
@@ -549,12 +553,7 @@ class InstalledTrainer(TrainerTestCase):
         os.remove(os.path.join(self.trainer.cwd, "Help.txt"))
 
     def test_help_opens_the_installed_help_txt_where_the_current_directory_has_none(self):
-        self.xs.use_layout("ru")
-        trainer_menu = self.xs.hold("alt", "Cyrillic_er", self.wait_menu)
-        self.xs.key("Right")
-        help_menu = self.wait_menu(known={trainer_menu.window.id})
-        self.choose(help_menu, 0, 2)  # Помощь, О программе
-        arguments = wait_for(self.trainer.opened_arguments, REACTION, "the document opener to be started")
+        arguments = self.choose_help()
         self.assertEqual(arguments, [self.installed_help], "xdg-open's arguments")
         self.exit_from_menu()
 
