@@ -104,7 +104,18 @@ class TrainerWithOrca(base.TrainerTestCase):
         """The menu Тренажер by its access key, Alt+Р in the Russian layout,
         with its first enabled item; then the English layout again, for typing."""
         self.xs.use_layout("ru")
-        self.xs.hold("alt", "Cyrillic_er", lambda: self.said_containing("the menu Тренажер", first))
+        # While Orca listens to the keys, Qt hands each one to it and waits for
+        # the answer; on a loaded machine that answer can time out and the
+        # access key is lost (Qt warns "keyEventError NoReply"). Pressed again
+        # then, as a user would.
+        for attempt in range(3):
+            try:
+                self.xs.hold("alt", "Cyrillic_er", lambda: self.said_containing("the menu Тренажер", first,
+                                                                               timeout=REACTION / 3))
+                break
+            except Timeout:
+                if attempt == 2:
+                    raise
         self.xs.use_layout("us")
 
     def assert_announced_once(self, heard, key, moment):
