@@ -1,7 +1,8 @@
 #pragma once
 // What a screen reader learns of the windows: the roles of the top-level
-// windows, the short texts of dialogs, spoken announcements on the focused control, descriptions that
-// follow the text of another component, and silence from hidden components.
+// windows, the short texts of dialogs, spoken announcements on the focused
+// control, descriptions that follow the text of another component, and
+// silence from hidden components.
 #include <QString>
 
 class QWidget;
