@@ -190,10 +190,15 @@ class TrainerWithOrca(base.TrainerTestCase):
         self.xs.key("Right")
         self.said_containing("the menu ?", "Помощь")
         self.xs.key("Down", "Return")
-        # Orca reads the texts of a dialog of three words or more: the shorter
-        # ones it takes for the labels of fields.
-        self.said_containing("About and its texts", "О программе dialog", "© 2026 Разработчики Quoravex",
-                             "Полезная программа для разработки пальцев на клавиатуре", "OK push button")
+        # Every text of About, the short ones as well: Orca itself reads only
+        # a dialog's texts of three words or more, and takes the shorter ones
+        # for the labels of fields.
+        copyright = "© 2026 Разработчики Quoravex"
+        heard = self.said_containing("About and its texts", "О программе dialog", copyright,
+                                     "Полезная программа для разработки пальцев на клавиатуре", "OK push button",
+                                     "Version 1.0")
+        others = " ".join(heard).replace(copyright, "")
+        self.assertIn("Quoravex", others, f"the product's name read, not only the copyright; Orca said {heard!r}")
 
     def test_every_target_is_spoken_once_and_nothing_else(self):
         self.said_containing("the main window", "Esc push button")

@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVariant>
 
 #include "Widgets.h"
@@ -92,6 +94,40 @@ QString TextOf(const QWidget* source) {
   return source->accessibleName();
 }
 
+// The texts of a dialog's labels that a screen reader skips when the dialog
+// becomes active: it reads only texts of three words or more, taking the
+// shorter ones for the labels of fields, and none that names a control or
+// repeats the title.
+QString SkippedTexts(const QWidget* dialog) {
+  QStringList texts;
+  for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+    const QString text = label->text().simplified();
+    if (text.isEmpty() || !label->isVisible() || label->buddy() != nullptr || dialog->windowTitle().contains(text))
+      continue;
+    if (text.split(QLatin1Char(' ')).size() < 3) texts << text;
+  }
+  return texts.join(QLatin1Char(' '));
+}
+
+// Every time a dialog of a form becomes active its skipped texts are
+// announced, once the control that takes its focus has been presented.
+class DialogReader : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::WindowActivate) return false;
+    auto* window = dynamic_cast<FormWindow*>(object);
+    if (window == nullptr || window->windowType() != Qt::Dialog) return false;
+    // Qt gives the window's focus to its control after the activation.
+    QTimer::singleShot(0, window, [window] {
+      if (window->isActiveWindow()) Announce(window->focusWidget(), SkippedTexts(window));
+    });
+    return false;
+  }
+};
+
 }  // namespace
 
 void InstallAccessibility() {
@@ -100,6 +136,7 @@ void InstallAccessibility() {
   installed = true;
   QAccessible::installFactory(WindowInterface);
   platformHandler = QAccessible::installUpdateHandler(Filter);
+  qApp->installEventFilter(new DialogReader(qApp));
 }
 
 void Announce(QWidget* control, const QString& text) {

@@ -1,14 +1,17 @@
 #pragma once
 // What a screen reader learns of the windows: the roles of the top-level
-// windows, spoken announcements on the focused control, descriptions that
-// follow the text of another component, and silence from hidden components.
+// windows, the short texts of dialogs, spoken announcements on the focused
+// control, descriptions that follow the text of another component, and
+// silence from hidden components.
 #include <QString>
 
 class QWidget;
 
 namespace forms {
 
-// Once per application: the window roles and the event filter below.
+// Once per application: the window roles, the event filter below, and the
+// texts of a form's dialog that a screen reader would skip, announced when
+// the dialog becomes active.
 void InstallAccessibility();
 
 // Speaks `text` on the control that holds the focus, as a change of its
