@@ -12,7 +12,6 @@ import shutil
 import signal
 import sys
 import time
-import unittest
 
 import trainer_e2e as base
 from a11y import AccessibilityBus
@@ -258,10 +257,7 @@ class TrainerWithOrca(base.TrainerTestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
     # Ended from outside (a test timeout): the clean-ups still stop the
     # screen reader, the buses and the X server.
     signal.signal(signal.SIGTERM, TrainerWithOrca.terminate)
-    base.BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    base.main(__doc__)

@@ -11,7 +11,7 @@ import subprocess
 import threading
 import time
 
-from xsession import wait_for
+from xsession import stop, wait_for
 
 SINK = "quoravex-test-sink"
 RATE = 48000
@@ -195,13 +195,7 @@ class Recorder:
         return min(bounds) if bounds else None
 
     def stop(self):
-        if self._process.poll() is None:
-            self._process.send_signal(signal.SIGINT)
-            try:
-                self._process.wait(5)
-            except subprocess.TimeoutExpired:
-                self._process.kill()
-                self._process.wait()
+        stop(self._process, 5, signal.SIGINT)
         self._reader.join()
         if not self._process.stdout.closed:
             self._process.stdout.close()

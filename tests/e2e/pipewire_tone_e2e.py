@@ -10,7 +10,6 @@ import os
 import statistics
 import sys
 import time
-import unittest
 
 from Xlib import X, XK
 from Xlib.ext import xtest
@@ -190,7 +189,4 @@ class ToneOnPipeWire(TrainerTestCase):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    trainer_e2e.BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    trainer_e2e.main(__doc__)

@@ -16,7 +16,7 @@ import sys
 from Xlib import X
 from Xlib import display as xdisplay
 
-from xsession import Image, XServer, wait_for
+from xsession import Image, XServer, stop, wait_for
 
 WAYLAND_SHELL, XWAYLAND_SHELL = "xdg_shell", "xwayland"
 
@@ -111,13 +111,8 @@ class SwaySession(XServer):
             self.x.close()
             self.x = None
         for process in (self._keyboard, self._process):
-            if process is not None and process.poll() is None:
-                process.terminate()
-                try:
-                    process.wait(10)
-                except subprocess.TimeoutExpired:
-                    process.kill()
-                    process.wait()
+            if process is not None:
+                stop(process)
         if self._process is not None:
             # XWayland, sway's child in sway's process group, may outlive it.
             try:

@@ -385,6 +385,20 @@ class TrainerTestCase(unittest.TestCase):
         wait_for(lambda: not self.xs.menus(), REACTION, "the menus to close", seen=self.describe)
         self.wait_focus(self.main, "the main window to be active after the menu")
 
+    def wait_first_key_marked(self):
+        """Waits for the main window to take the focus at start and for Esc,
+        first in the tab order, to carry the focus mark; the screen then."""
+        self.wait_focus(self.main, "the main window to take the keyboard focus at start")
+        image = [None]
+
+        def esc_marked():
+            image[0] = self.shot()
+            return self.mark_of(image[0], "Esc") >= 0.6
+
+        wait_for(esc_marked, REACTION, "the Esc key, first in the tab order, to carry the focus mark",
+                 seen=lambda: f"Esc {self.mark_of(image[0], 'Esc'):.0%} dark blue or yellow")
+        return image[0]
+
     def choose_help(self):
         """Помощь in the "?" menu; the arguments the document opener was started with.
         Alt+? would need Shift, which xdotool presses in the other group: the
@@ -412,16 +426,8 @@ class TrainerTestCase(unittest.TestCase):
 
 class TrainerOnX(TrainerTestCase):
     def test_main_window_is_alone_at_its_place_with_the_focused_key_marked(self):
-        self.wait_focus(self.main, "the main window to take the keyboard focus at start")
-        image = [None]
-
-        def esc_marked():
-            image[0] = self.shot()
-            return self.mark_of(image[0], "Esc") >= 0.6
-
-        wait_for(esc_marked, REACTION, "the Esc key, first in the tab order, to carry the focus mark",
-                 seen=lambda: f"Esc {self.mark_of(image[0], 'Esc'):.0%} dark blue or yellow")
-        esc, f1 = self.part(image[0], "Esc"), self.part(image[0], "F1")
+        image = self.wait_first_key_marked()
+        esc, f1 = self.part(image, "Esc"), self.part(image, "F1")
         self.assertLess(esc.fraction(light_grey), 0.2, "the focused key is not light grey")
         self.assertGreater(f1.fraction(light_grey), 0.6, "an unfocused key (F1) is light grey")
         self.assertEqual(f1.fraction(marked), 0, "an unfocused key (F1) has no dark blue or yellow")
@@ -589,8 +595,15 @@ class TrainerOnTheAccessibilityBus(TrainerTestCase):
         self.exit_from_menu()
 
 
-if __name__ == "__main__":
+def main(usage):
+    """The command line of an end-to-end test file: PATH-TO-QUORAVEX, then
+    unittest's arguments; the tests are those of the file run."""
+    global BINARY
     if len(sys.argv) < 2:
-        sys.exit(__doc__)
+        sys.exit(usage)
     BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    unittest.main(module="__main__", verbosity=2)
+
+
+if __name__ == "__main__":
+    main(__doc__)

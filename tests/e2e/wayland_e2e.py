@@ -7,9 +7,7 @@ Usage: wayland_e2e.py PATH-TO-QUORAVEX [unittest arguments]
 
 import os
 import shutil
-import sys
 import tempfile
-import unittest
 
 import trainer_e2e as e2e
 from focus_cases import CoveredRegulator
@@ -138,7 +136,4 @@ class TrainerOnWaylandByRequest(TrainerOnNativeWayland):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    e2e.BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    e2e.main(__doc__)

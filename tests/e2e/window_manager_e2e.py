@@ -8,15 +8,13 @@ Usage: window_manager_e2e.py PATH-TO-QUORAVEX [unittest arguments]
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
-import unittest
 
 from Xlib import X
 
 import trainer_e2e as e2e
 from focus_cases import CoveredRegulator
-from xsession import Shown, XServer, wait_for
+from xsession import Shown, XServer, stop, wait_for
 
 
 class ManagedXServer(XServer):
@@ -48,12 +46,7 @@ class ManagedXServer(XServer):
 
     def close(self):
         if self._wm is not None and self._wm.poll() is None:
-            self._wm.terminate()
-            try:
-                self._wm.wait(10)
-            except subprocess.TimeoutExpired:
-                self._wm.kill()
-                self._wm.wait()
+            stop(self._wm)
             self._wm_log.close()
         super().close()
 
@@ -110,15 +103,7 @@ class TrainerUnderAWindowManager(CoveredRegulator, e2e.TrainerOnX):
 
     def test_main_window_is_alone_at_its_place_with_the_focused_key_marked(self):
         # Framed by the window manager: the frame is at the designed place.
-        self.wait_focus(self.main, "the main window to take the keyboard focus at start")
-        image = [None]
-
-        def esc_marked():
-            image[0] = self.shot()
-            return self.mark_of(image[0], "Esc") >= 0.6
-
-        wait_for(esc_marked, e2e.REACTION, "the Esc key, first in the tab order, to carry the focus mark",
-                 seen=lambda: f"Esc {self.mark_of(image[0], 'Esc'):.0%} dark blue or yellow")
+        self.wait_first_key_marked()
         self.assertEqual([(s.title, s.menu) for s in self.xs.shown_windows()], [("Quoravex", False)],
                          "the main window alone on the screen")
         x, y, width, height = self.xs.frame_geometry(self.main)
@@ -127,7 +112,4 @@ class TrainerUnderAWindowManager(CoveredRegulator, e2e.TrainerOnX):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    e2e.BINARY = os.path.abspath(sys.argv.pop(1))
-    unittest.main(verbosity=2)
+    e2e.main(__doc__)

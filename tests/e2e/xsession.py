@@ -7,6 +7,7 @@ import collections
 import ctypes
 import os
 import select
+import signal
 import struct
 import subprocess
 import time
@@ -18,6 +19,19 @@ from Xlib.protocol import event as xevent
 
 
 Shown = collections.namedtuple("Shown", "window title x y width height menu")
+
+
+def stop(process, timeout=10, signal_number=signal.SIGTERM):
+    """Ends a process started by a test, by its PID: the signal, then SIGKILL
+    when it has not ended within `timeout` seconds."""
+    if process.poll() is not None:
+        return
+    process.send_signal(signal_number)
+    try:
+        process.wait(timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        process.wait()
 
 
 class Timeout(AssertionError):
@@ -163,13 +177,7 @@ class XServer:
         if self.x is not None:
             self.x.close()
             self.x = None
-        if self._process.poll() is None:
-            self._process.terminate()
-            try:
-                self._process.wait(10)
-            except subprocess.TimeoutExpired:
-                self._process.kill()
-                self._process.wait()
+        stop(self._process)
         self._log.close()
 
     def run(self, *command):
