@@ -6,7 +6,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QImageReader>
+#include <QPainter>
 #include <QString>
+#include <QSvgRenderer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -49,13 +51,16 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s is %d x %d, not %d x %d\n", argv[3], icon.width(), icon.height(), size, size);
     return 1;
   }
-  QImageReader svg(QString::fromLocal8Bit(argv[1]), "svg");
-  svg.setScaledSize(QSize(size, size));
-  const QImage source = svg.read();
-  if (source.isNull()) {
-    std::fprintf(stderr, "cannot render %s: is Qt's SVG image plugin installed?\n", argv[1]);
+  QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
+  if (!svg.isValid()) {
+    std::fprintf(stderr, "cannot render %s\n", argv[1]);
     return 1;
   }
+  QImage source(size, size, QImage::Format_ARGB32_Premultiplied);
+  source.fill(Qt::transparent);
+  QPainter painter(&source);
+  svg.render(&painter);
+  painter.end();
   const double difference = MeanDifference(Premultiplied(icon), Premultiplied(source));
   if (difference > 4.0) {
     std::fprintf(stderr, "%s is not the picture of %s (mean difference %.2f of 255)\n", argv[3], argv[1], difference);

@@ -37,19 +37,22 @@ deb="$tmp/quoravex_${version}-1_${arch}.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"); built: $(cd "$tmp" && ls -- *.deb)"
 echo "built $(basename "$deb")"
 
-# Dependencies: the libraries it links, the SVG plugins it loads, nothing of
+# Dependencies: the packages of the libraries it links, whatever this release
+# names them (Debian 13 renamed libasound2 to libasound2t64), and nothing of
 # what the tests and the development need.
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Version)" = "$version-1" ] || fail "Version: $(field Version)"
 names() { tr ',|' '\n\n' | sed -e 's/(.*)//' -e 's/[[:space:]]//g' -e 's/:any$//' | grep -v '^$' || true; }
 depends=$(field Depends | names)
 recommends=$(field Recommends | names)
-for needed in libqt6widgets6 libqt6svg6 libasound2; do
-  grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed: $(field Depends)"
+owner() { dpkg-query -S "$(readlink -f "$(ldconfig -p | awk -v lib="$1" '$1 == lib {print $NF; exit}')")" | cut -d: -f1; }
+for library in libQt6Widgets.so.6 libQt6Svg.so.6 libasound.so.2; do
+  needed=$(owner "$library")
+  [ -n "$needed" ] || fail "no package holds $library"
+  grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed ($library): $(field Depends)"
 done
 listed=$(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$source/tools/debian-packages.txt" | grep -v '^$')
 for name in $depends; do
-  [ "$name" = libqt6svg6 ] && continue
   if grep -qx "$name" <<<"$listed"; then fail "Depends names $name, a package of the build and test list"; fi
 done
 for name in $recommends; do
@@ -84,6 +87,10 @@ cmp -s "$root/usr/share/quoravex/Help.txt" "$source/Help.txt" || fail "Help.txt 
 report=$(appstreamcli validate --no-net "$root/usr/share/metainfo/$app_id.metainfo.xml" 2>&1) ||
   fail "appstreamcli validate: $report"
 grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$app_id.metainfo.xml" || fail "the listing's release is not $version"
+# The licence, stated alike in the listing and in the package's copyright.
+grep -q '<project_license>GPL-3.0-or-later</project_license>' "$root/usr/share/metainfo/$app_id.metainfo.xml" ||
+  fail "the listing states no GPL-3.0-or-later"
+grep -qx 'License: GPL-3.0-or-later' "$root/usr/share/doc/quoravex/copyright" || fail "the copyright states no GPL-3.0-or-later"
 for size in 16 22 24 32 48 64 128 256; do
   "$icon_check" "$source/data/quoravex.svg" "$size" "$root/usr/share/icons/hicolor/${size}x$size/apps/quoravex.png" >/dev/null ||
     fail "icon at $size"

@@ -1,9 +1,10 @@
 // The program icon comes from its SVG, rendered for the size and pixel ratio
 // it is shown at: the windows' icon and the two images that show it. Also run
 // with QT_SCALE_FACTOR=2, where every picture must have twice the pixels.
-#include <QBuffer>
-#include <QImageReader>
+#include <QCoreApplication>
 #include <QLabel>
+#include <QPainter>
+#include <QSvgRenderer>
 
 #include "ProgramIcon.h"
 #include "TrainerFixture.h"
@@ -13,11 +14,13 @@ namespace {
 
 // The SVG rendered straight at `pixels` device pixels.
 QImage Rendered(const QSize& pixels) {
-  QByteArray svg(kProgramIcon);
-  QBuffer buffer(&svg);
-  QImageReader reader(&buffer, "svg");
-  reader.setScaledSize(pixels);
-  return reader.read().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QSvgRenderer renderer{QByteArray(kProgramIcon)};
+  if (!renderer.isValid()) return {};
+  QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  renderer.render(&painter);
+  return image;
 }
 
 QImage Pixels(const QPixmap& pixmap) { return pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied); }
@@ -29,10 +32,18 @@ qreal ExpectedRatio() {
 
 }  // namespace
 
-using ProgramIcon = TrainerTest;
+// With no plugin folder at all: the picture must not need Qt's SVG image or
+// icon plugins, which some releases package apart from the SVG library.
+class ProgramIcon : public TrainerTest {
+ protected:
+  void SetUp() override {
+    QCoreApplication::setLibraryPaths({});
+    TrainerTest::SetUp();
+  }
+};
 
 TEST_F(ProgramIcon, ImagesShowTheSvgAtTheirOwnSizeAndPixelRatio) {
-  ASSERT_FALSE(Rendered(QSize(32, 32)).isNull()) << "Qt's SVG image plugin is missing";
+  ASSERT_FALSE(Rendered(QSize(32, 32)).isNull()) << "the program's SVG does not parse";
   const qreal ratio = Form1->Window()->devicePixelRatioF();
   EXPECT_EQ(ratio, ExpectedRatio());
   // Image1 is 121 x 49: the square picture fits at 49.

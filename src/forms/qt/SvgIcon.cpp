@@ -1,10 +1,10 @@
 #include "SvgIcon.h"
 
-#include <QBuffer>
 #include <QIconEngine>
-#include <QImageReader>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QSvgRenderer>
 
 #include <map>
 #include <utility>
@@ -40,15 +40,21 @@ class SvgIconEngine : public QIconEngine {
   QString key() const override { return QStringLiteral("forms.svg"); }
 
  private:
+  // Drawn by the SVG library the program links, not by Qt's run-time image
+  // plugin: releases package that plugin apart (Debian 13 moved it out of
+  // libqt6svg6), and a missing plugin would leave the picture blank.
   QPixmap Render(const QSize& size) const {
     if (size.isEmpty()) return {};
-    QByteArray data = svg_;
-    QBuffer buffer(&data);
-    QImageReader reader(&buffer, "svg");
-    const QSize natural = reader.size();
-    if (!natural.isValid() || natural.isEmpty()) return {};
-    reader.setScaledSize(natural.scaled(size, Qt::KeepAspectRatio));
-    return QPixmap::fromImage(reader.read());
+    QSvgRenderer renderer(svg_);
+    if (!renderer.isValid()) return {};
+    const QSize natural = renderer.defaultSize();
+    if (natural.isEmpty()) return {};
+    QImage image(natural.scaled(size, Qt::KeepAspectRatio), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    renderer.render(&painter);
+    painter.end();
+    return QPixmap::fromImage(std::move(image));
   }
 
   QByteArray svg_;
