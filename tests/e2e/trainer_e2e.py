@@ -38,6 +38,8 @@ PLACES = {
     "targets": (8, 48, 593, 24),  # the target line
     "typed": (8, 320, 593, 24),  # the typed line
 }
+# The menu bar's titles, from the client area's top-left corner: the bar lies just above it.
+MENU_TITLES = {"Тренажер": (35, -9), "?": (78, -9)}
 PICTURE = (540, 25)  # the program's picture: a click there activates the window and focuses nothing
 TARGET_KEYS = ("F", "J", "space")
 ENGLISH_KEYS = {"F": "f", "J": "j", "space": "space"}
@@ -375,10 +377,18 @@ class TrainerTestCase(unittest.TestCase):
             self.wait_gone(second, 'Enter to close the second "Конец" box')
         self.wait_focus(self.main, "the main window to be active again")
 
+    def open_menu(self, title):
+        """A menu of the menu bar, opened by a click on its title. Clicks then
+        choose its items on every release: Qt 6.8 takes no click in a menu
+        that an access key opened."""
+        x, y = self.client()
+        self.xs.click(x + MENU_TITLES[title][0], y + MENU_TITLES[title][1])
+        return self.wait_menu()
+
     def switch_to_russian(self):
-        """Тренажер (Alt+Р with the Russian group), then Раскладка and Русская by clicks."""
+        """Тренажер, Раскладка and Русская, by clicks; the Russian keyboard group."""
         self.xs.use_layout("ru")
-        trainer_menu = self.xs.hold("alt", "Cyrillic_er", self.wait_menu)
+        trainer_menu = self.open_menu("Тренажер")
         self.choose(trainer_menu, 2, 5)  # Начать, Закончить, Раскладка, Скорость, Уровень
         layouts = self.wait_menu(known={trainer_menu.window.id})
         self.choose(layouts, 1, 2)  # Английская, Русская
@@ -400,13 +410,8 @@ class TrainerTestCase(unittest.TestCase):
         return image[0]
 
     def choose_help(self):
-        """Помощь in the "?" menu; the arguments the document opener was started with.
-        Alt+? would need Shift, which xdotool presses in the other group: the
-        menu bar is reached from Тренажер (Alt+Р) and the arrow key instead."""
-        self.xs.use_layout("ru")
-        trainer_menu = self.xs.hold("alt", "Cyrillic_er", self.wait_menu)
-        self.xs.key("Right")
-        help_menu = self.wait_menu(known={trainer_menu.window.id})
+        """Помощь in the "?" menu, by clicks; the arguments the document opener was started with."""
+        help_menu = self.open_menu("?")
         self.choose(help_menu, 0, 2)  # Помощь, О программе
         return wait_for(self.trainer.opened_arguments, REACTION, "the document opener to be started")
 
