@@ -13,6 +13,10 @@ from xsession import wait_for
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 COMPONENT = "org.a11y.atspi.Component"
 SCREEN_COORDINATES = dbus.UInt32(0)
+# Roles by their number in the AT-SPI protocol, which stays; their names do
+# not ("push button" became "button" in at-spi2-core 2.50).
+ROLE_LABEL = 29
+ROLE_PUSH_BUTTON = 43
 
 
 class AccessibilityBus:
@@ -87,15 +91,16 @@ class AccessibilityBus:
 
     def push_buttons(self, application):
         """Every push button under the application: (name, (x, y, width, height)) on the screen."""
-        return self.controls(application, "push button")
+        return self.controls(application, ROLE_PUSH_BUTTON)
 
     def controls(self, application, role):
-        """Every object of that role under the application: (name, (x, y, width, height)) on the screen."""
+        """Every object of that role (a ROLE_ number) under the application:
+        (name, (x, y, width, height)) on the screen."""
         found = []
         pending = [application]
         while pending:
             node = self._bus.get_object(*pending.pop(0))
-            if node.GetRoleName(dbus_interface=ACCESSIBLE) == role:
+            if int(node.GetRole(dbus_interface=ACCESSIBLE)) == role:
                 name = node.Get(ACCESSIBLE, "Name", dbus_interface=dbus.PROPERTIES_IFACE)
                 extents = node.GetExtents(SCREEN_COORDINATES, dbus_interface=COMPONENT)
                 found.append((str(name), tuple(int(v) for v in extents)))

@@ -14,7 +14,7 @@ import sys
 import time
 
 import trainer_e2e as base
-from a11y import AccessibilityBus
+from a11y import ROLE_LABEL, AccessibilityBus
 from orca_session import ScreenReader
 from xsession import Timeout, wait_for
 
@@ -27,6 +27,18 @@ PRESS = {"F": "f", "J": "j", " ": "space"}
 WRONG = "x"
 SPOKEN = {"F": "F", "J": "J", " ": "Пробел"}
 CHATTER = ("selected", "unselected")
+
+
+def orca_release():
+    from orca import orca_platform
+    return int(orca_platform.version.split(".")[0])
+
+
+# How Orca names a push button's role: Orca 43 (Debian 12) says "push button",
+# Orca 48 (Debian 13) "button". Orca 43 ends a window's name and role with a
+# full stop, Orca 48 does not: windows are compared without it (plain()).
+BUTTON = "push button" if orca_release() < 48 else "button"
+MAIN_FRAME = "Quoravex frame"
 
 
 def plain(utterance):
@@ -88,7 +100,7 @@ class TrainerWithOrca(base.TrainerTestCase):
         """The pending target as the trainer shows it (Label4), read on the accessibility bus."""
         x, y = self.client()
         place = (x + TARGET_LABEL[0], y + TARGET_LABEL[1], TARGET_LABEL[2], TARGET_LABEL[3])
-        labels = self.bus.controls(self.application(), "label")
+        labels = self.bus.controls(self.application(), ROLE_LABEL)
         found = [name for name, extents in labels if extents == place]
         if len(found) != 1:
             raise AssertionError(f"no one label at {place}: {labels}")
@@ -120,7 +132,7 @@ class TrainerWithOrca(base.TrainerTestCase):
     def assert_announced_once(self, heard, key, moment):
         """Orca said the target's key, by its name, once, and nothing else."""
         name = SPOKEN[key]
-        naming = [u for u in heard if plain(u) in (name, f"{name} push button")]
+        naming = [u for u in heard if plain(u) in (name, f"{name} {BUTTON}")]
         self.assertEqual(len(naming), 1, f"{moment}: the key {name!r} spoken once; Orca said {heard!r}")
         self.assertEqual([u for u in heard if u not in naming], [],
                          f"{moment}: nothing but the key {name!r}; Orca said {heard!r}")
@@ -154,13 +166,13 @@ class TrainerWithOrca(base.TrainerTestCase):
     # The journeys.
 
     def test_windows_are_frames_and_dialogs_and_every_control_is_named(self):
-        heard = self.said_containing("the main window and its first key", "Esc push button")
-        self.assertIn("Quoravex frame.", heard, "the main window is announced as a frame")
+        heard = self.said_containing("the main window and its first key", f"Esc {BUTTON}")
+        self.assertIn(MAIN_FRAME, map(plain, heard), "the main window is announced as a frame")
 
         regulator = self.xs.hold("ctrl", "u", lambda: wait_for(
             lambda: self.xs.window_titled("Регулятор скорости"), REACTION, "the regulator"))
         heard = self.said_containing("the regulator and its track bar", "slider")
-        self.assertIn("Регулятор скорости frame.", heard)
+        self.assertIn("Регулятор скорости frame", map(plain, heard))
         slider = next(u for u in heard if "slider" in u)
         self.assertIn("Время, за которое вы вводите одну букву:", slider, "the track bar named by its label")
         self.assertIn("1 секунд", " ".join(heard), "the track bar's value read with its unit")
@@ -194,21 +206,22 @@ class TrainerWithOrca(base.TrainerTestCase):
         # for the labels of fields.
         copyright = "© 2026 Разработчики Quoravex"
         heard = self.said_containing("About and its texts", "О программе dialog", copyright,
-                                     "Полезная программа для разработки пальцев на клавиатуре", "OK push button",
+                                     "Полезная программа для разработки пальцев на клавиатуре", f"OK {BUTTON}",
                                      "Version 1.0")
         others = " ".join(heard).replace(copyright, "")
         self.assertIn("Quoravex", others, f"the product's name read, not only the copyright; Orca said {heard!r}")
 
     def test_every_target_is_spoken_once_and_nothing_else(self):
-        self.said_containing("the main window", "Esc push button")
+        self.said_containing("the main window", f"Esc {BUTTON}")
         self.set_slowest_pace()  # the targets move on only with the keys pressed
         self.said("the regulator")
         self.start()
         first = self.target()
-        heard = self.said_containing("the main window active again and the first target", "Quoravex frame.",
+        heard = self.said_containing("the main window active again and the first target", MAIN_FRAME,
                                      SPOKEN[first])
-        self.assertEqual(heard.count("Quoravex frame."), 1, f"the main window active again; Orca said {heard!r}")
-        self.assert_announced_once([u for u in heard if u != "Quoravex frame."], first, "the start")
+        self.assertEqual([plain(u) for u in heard].count(MAIN_FRAME), 1,
+                         f"the main window active again; Orca said {heard!r}")
+        self.assert_announced_once([u for u in heard if plain(u) != MAIN_FRAME], first, "the start")
         seen = set()
         previous, wrong = first, False
         for press in range(18):
@@ -219,7 +232,7 @@ class TrainerWithOrca(base.TrainerTestCase):
             moment = ("after a wrong key" if key == WRONG else
                       "the same key again" if target == previous else "another key")
             heard = self.said(f"the target {SPOKEN[target]!r} ({moment})",
-                              lambda h, n=SPOKEN[target]: any(plain(u) in (n, f"{n} push button") for u in h))
+                              lambda h, n=SPOKEN[target]: any(plain(u) in (n, f"{n} {BUTTON}") for u in h))
             self.assert_announced_once(heard, target, f"press {press + 1}, {moment}")
             seen.add(moment)
             previous = target
@@ -230,18 +243,19 @@ class TrainerWithOrca(base.TrainerTestCase):
         self.finish()
 
     def test_the_menu_stays_with_the_keyboard_during_an_exercise(self):
-        self.said_containing("the main window", "Esc push button")
+        self.said_containing("the main window", f"Esc {BUTTON}")
         self.start()  # at the quickest pace, a target a second
         # The menu is opened after the next tick: without a window manager the
         # X server's activation of the main window comes after the program's
         # own, and closes a menu opened in between.
         self.said("the main window active again, the first target and the next",
-                  lambda h: "Quoravex frame." in h and len(h) - h.index("Quoravex frame.") >= 3, settle=False)
+                  lambda h: MAIN_FRAME in map(plain, h) and len(h) - [plain(u) for u in h].index(MAIN_FRAME) >= 3,
+                  settle=False)
         self.open_trainer_menu("Закончить")
         # Three ticks: none may take the focus from the menu.
         time.sleep(3.5)
         heard = self.said("nothing while the menu is open")
-        self.assertFalse([u for u in heard if "push button" in u or plain(u) in CHATTER],
+        self.assertFalse([u for u in heard if BUTTON in u or plain(u) in CHATTER],
                          f"the menu keeps the focus; Orca said {heard!r}")
         self.xs.key("Down")
         self.said_containing("the next item", "Раскладка")
@@ -249,10 +263,10 @@ class TrainerWithOrca(base.TrainerTestCase):
         self.xs.key("Escape")
         time.sleep(2.5)
         heard = self.said("nothing while the menu bar is active")
-        self.assertFalse([u for u in heard if "push button" in u], f"the menu bar keeps the focus; Orca said {heard!r}")
+        self.assertFalse([u for u in heard if BUTTON in u], f"the menu bar keeps the focus; Orca said {heard!r}")
         self.xs.key("Escape", "Escape")
         heard = self.said("the target's key once the menu closes",
-                          lambda h: any("push button" in u for u in h), settle=False)
+                          lambda h: any(BUTTON in u for u in h), settle=False)
         self.finish()
 
 

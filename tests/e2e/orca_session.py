@@ -13,7 +13,8 @@ import sys
 from xsession import wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*)'( ?)(\{.*\})?$")
+UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?) ?'( ?\{.*\})?$")
+ECHO_MARK = "KEY ECHO"  # orca_launcher.py writes it before each echo of a pressed key
 
 
 class ScreenReader:
@@ -80,16 +81,21 @@ class ScreenReader:
 
     def utterances(self, echoes=True):
         """Everything Orca has spoken so far, in order; without echoes, not
-        the names of the keys pressed (Orca logs those with a space before
-        the voice)."""
+        the names of the keys pressed."""
         try:
             with open(self.log_path, encoding="utf-8", errors="replace") as log:
                 lines = log.read().splitlines()
         except FileNotFoundError:
             return []
         found = []
+        echo = False
         for line in lines:
+            if line == ECHO_MARK:
+                echo = True
+                continue
             match = UTTERANCE.search(line)
-            if match and (echoes or not match.group(2)):
-                found.append(match.group(1))
+            if match:
+                if echoes or not echo:
+                    found.append(match.group(1))
+                echo = False
         return found
