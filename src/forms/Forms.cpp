@@ -35,6 +35,7 @@ void TForm::Show() {
     if (forms::WindowManagerRuns()) window_->hide();
     else window_->raise();
   }
+  forms::TakePendingHandBack();  // this window takes the activation now
   window_->show();
   // Only asked for: a window not yet mapped that Qt counted as active at once
   // would give its focus before the window system, and a screen reader, know
@@ -153,7 +154,9 @@ void TApplication::ShowException(const std::exception& error) {
 }
 
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
-  QWidget* before = ActiveWindow();
+  // A box right after a box hands back to the window the first one came from.
+  QWidget* pending = forms::TakePendingHandBack();
+  QWidget* before = ActiveWindow() != nullptr ? ActiveWindow() : pending;
   QPointer<QWidget> window = before;
   QPointer<QWidget> focus = before ? before->focusWidget() : nullptr;
 
@@ -166,10 +169,14 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
 
   // Qt leaves no window active after a modal box when no window manager runs:
   // hand the activation and the focus back, so typing goes on without a click.
-  // A window manager gives the activation back itself.
+  // A window manager gives the activation back itself. The activation waits
+  // for the event loop, as a window manager's would: the caller may move the
+  // focus first (Start gives it to the first target), and the window then
+  // comes back with that control focused, not the old one presented on the
+  // way.
   if (window && window->isVisible()) {
-    forms::ActivateWhereNoWindowManager(window);
     if (focus) focus->setFocus(Qt::OtherFocusReason);
+    forms::HandBackActivation(window);
   }
   return IDOK;
 }

@@ -41,6 +41,12 @@ BUTTON = "push button" if orca_release() < 48 else "button"
 MAIN_FRAME = "Quoravex frame"
 
 
+def main_window(utterance):
+    """The main window announced: with its role, or, by Orca 48 on its return
+    after a box, by its name alone."""
+    return plain(utterance) == MAIN_FRAME or (orca_release() >= 48 and plain(utterance) == "Quoravex")
+
+
 def plain(utterance):
     return utterance.strip().rstrip(".").strip()
 
@@ -217,11 +223,11 @@ class TrainerWithOrca(base.TrainerTestCase):
         self.said("the regulator")
         self.start()
         first = self.target()
-        heard = self.said_containing("the main window active again and the first target", MAIN_FRAME,
-                                     SPOKEN[first])
-        self.assertEqual([plain(u) for u in heard].count(MAIN_FRAME), 1,
+        heard = self.said("the main window active again and the first target",
+                          lambda h: any(map(main_window, h)) and any(SPOKEN[first] in u for u in h))
+        self.assertEqual(len([u for u in heard if main_window(u)]), 1,
                          f"the main window active again; Orca said {heard!r}")
-        self.assert_announced_once([u for u in heard if plain(u) != MAIN_FRAME], first, "the start")
+        self.assert_announced_once([u for u in heard if not main_window(u)], first, "the start")
         seen = set()
         previous, wrong = first, False
         for press in range(18):
@@ -249,7 +255,7 @@ class TrainerWithOrca(base.TrainerTestCase):
         # X server's activation of the main window comes after the program's
         # own, and closes a menu opened in between.
         self.said("the main window active again, the first target and the next",
-                  lambda h: MAIN_FRAME in map(plain, h) and len(h) - [plain(u) for u in h].index(MAIN_FRAME) >= 3,
+                  lambda h: any(map(main_window, h)) and len(h) - list(map(main_window, h)).index(True) >= 3,
                   settle=False)
         self.open_trainer_menu("Закончить")
         # Three ticks: none may take the focus from the menu.

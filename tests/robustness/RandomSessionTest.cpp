@@ -181,6 +181,9 @@ class Session {
     }
     recent_.push_back(what);
     if (recent_.size() > 16) recent_.pop_front();
+    // What the event loop does next, but for timers, which the session drives
+    // itself: the activation handed back after a box, for one.
+    QCoreApplication::sendPostedEvents();
     std::string broken = Check(expect, typedBefore, targetBefore);
     if (broken.empty()) broken = CheckLines(expect, boxesBefore);
     return broken;

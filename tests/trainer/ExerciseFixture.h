@@ -16,8 +16,15 @@ class ExerciseTest : public TrainerTest {
     ShowMainWindow();
   }
 
-  void Start() { Form1->N2->Click(); }
-  void Finish() { Form1->N3->Click(); }
+  // With what the event loop does next: the activation handed back after a box.
+  void Start() {
+    Form1->N2->Click();
+    QCoreApplication::sendPostedEvents();
+  }
+  void Finish() {
+    Form1->N3->Click();
+    QCoreApplication::sendPostedEvents();
+  }
   void Tick() { Form1->Timer1->Tick(); }
 
   static AnsiString Target() { return Form1->Label4->Caption(); }

@@ -171,6 +171,7 @@ TEST_F(ExerciseTest, StartAndFinishShortcutsActOnlyWhenEnabled) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
   EXPECT_TRUE(boxes.boxes().empty()) << "Finish is disabled while idle";
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+  QCoreApplication::sendPostedEvents();  // the activation handed back after the box
   ASSERT_EQ(boxes.boxes().size(), 1u);
   EXPECT_FALSE(Form1->N2->Enabled());
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);  // a typed control character now

@@ -88,6 +88,49 @@ void SendDescriptionChange(QWidget* control, const QString& text) {
   bus.send(signal);
 }
 
+// What was last told to the screen reader as a control's description, and
+// the hand-back of its own description a moment later. A screen reader keeps
+// only the latest of a control's queued description changes (Orca 48 drops
+// the earlier ones), so the own description cannot follow at once; and it
+// speaks a change only when the text differs from the last one it got, so a
+// text said again while the hand-back is pending is made to differ by a
+// trailing space, which is not spoken.
+class AnnouncedText : public QObject {
+ public:
+  static AnnouncedText& Of(QWidget* control) {
+    auto* found = control->findChild<AnnouncedText*>(QString(), Qt::FindDirectChildrenOnly);
+    return found != nullptr ? *found : *new AnnouncedText(control);
+  }
+
+  void Say(const QString& text) {
+    QString sent = text;
+    if (sent == last_) sent += QLatin1Char(' ');
+    Send(sent);
+    handBack_.start();
+  }
+
+ private:
+  static constexpr int kHandBackMs = 400;
+
+  explicit AnnouncedText(QWidget* control) : QObject(control), control_(control) {
+    handBack_.setSingleShot(true);
+    handBack_.setInterval(kHandBackMs);
+    connect(&handBack_, &QTimer::timeout, this, [this] {
+      const QString own = control_->accessibleDescription();
+      if (own != last_) Send(own);
+    });
+  }
+
+  void Send(const QString& text) {
+    SendDescriptionChange(control_, text);
+    last_ = text;
+  }
+
+  QWidget* control_;
+  QString last_;
+  QTimer handBack_;
+};
+
 QString TextOf(const QWidget* source) {
   if (const auto* label = qobject_cast<const QLabel*>(source)) return label->text();
   if (const auto* text = qobject_cast<const QTextEdit*>(source)) return text->toPlainText().simplified();
@@ -140,12 +183,8 @@ void InstallAccessibility() {
 }
 
 void Announce(QWidget* control, const QString& text) {
-  if (control == nullptr || !control->hasFocus() || text.isEmpty()) return;
-  SendDescriptionChange(control, text);
-  // The reader's copy of the description is the control's own again; an
-  // empty description is not spoken.
-  const QString own = control->accessibleDescription();
-  if (own != text) SendDescriptionChange(control, own);
+  if (control == nullptr || !control->hasFocus() || text.isEmpty() || !QAccessible::isActive()) return;
+  AnnouncedText::Of(control).Say(text);
 }
 
 void Describe(QWidget* control, QWidget* source) {

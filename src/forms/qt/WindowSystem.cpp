@@ -5,6 +5,7 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QWidget>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +98,32 @@ void ActivateWhereNoWindowManager(QWidget* window) {
   // The platform's answer to the request may come later or never; the
   // program goes on typing now.
   if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
+}
+
+namespace {
+QPointer<QWidget>& PendingHandBack() {
+  static QPointer<QWidget> pending;
+  return pending;
+}
+}  // namespace
+
+void HandBackActivation(QWidget* window) {
+  PendingHandBack() = window;
+  // Posted, not timed: it comes with the next turn of the event loop.
+  QMetaObject::invokeMethod(
+      window,
+      [window] {
+        if (PendingHandBack() != window) return;
+        PendingHandBack().clear();
+        ActivateWhereNoWindowManager(window);
+      },
+      Qt::QueuedConnection);
+}
+
+QWidget* TakePendingHandBack() {
+  QWidget* window = PendingHandBack();
+  PendingHandBack().clear();
+  return window;
 }
 
 }  // namespace forms

@@ -28,4 +28,13 @@ void FollowTheWindowSystemsFocus();
 // none runs it is so at once.
 void ActivateWhereNoWindowManager(QWidget* window);
 
+// The activation handed back to `window` after a modal box, where no window
+// manager does it: once the event loop runs, as a window manager's would, so
+// that a focus move the caller makes first is the one presented.
+void HandBackActivation(QWidget* window);
+
+// The window whose hand-back is still pending, or null; that hand-back is
+// called off (a newer box or a window shown now takes the activation).
+QWidget* TakePendingHandBack();
+
 }  // namespace forms
