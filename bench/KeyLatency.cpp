@@ -63,12 +63,15 @@ Image Grab(Display* dpy, Window window) {
 }
 
 // The level's set is "F J": the lit key is the wide space bar, or F left of
-// J's column (F at x 200, J at x 320 in the main window's layout).
+// J's column (F at x 200, J at x 320 in the main window's layout). The keys
+// lie below the program icon, which holds the same blue (the icon ends at
+// y 49 of the client area, under the menu bar; the first key row begins at 80).
+constexpr int kKeysFromY = 80;
 std::optional<KeySym> LitKey(const Image& shot) {
   if (!shot.image) return std::nullopt;
   XImage* image = shot.image.get();
   int left = image->width, right = -1, top = image->height, bottom = -1;
-  for (int y = 0; y < image->height; ++y)
+  for (int y = kKeysFromY; y < image->height; ++y)
     for (int x = 0; x < image->width; ++x)
       if ((XGetPixel(image, x, y) & 0xFFFFFF) == kLitFace) {
         left = std::min(left, x), right = std::max(right, x);
@@ -83,6 +86,7 @@ struct Press {
   bool right = false;
   double latencyMs = -1;  // -1: no visible change within kGiveUp
   double cpuMs = 0;
+  double switches = 0;  // context switches of all threads
 };
 
 double Percentile(std::vector<double> values, double p) {
@@ -93,10 +97,12 @@ double Percentile(std::vector<double> values, double p) {
 
 void Report(const char* kind, const std::vector<Press>& keys, bool right) {
   std::vector<double> latency, cpu;
+  double switches = 0;
   int unseen = 0;
   for (const Press& k : keys) {
     if (k.right != right) continue;
     cpu.push_back(k.cpuMs);
+    switches += k.switches;
     if (k.latencyMs < 0) ++unseen;
     else latency.push_back(k.latencyMs);
   }
@@ -110,10 +116,10 @@ void Report(const char* kind, const std::vector<Press>& keys, bool right) {
   double cpuSum = 0;
   for (const double c : cpu) cpuSum += c;
   std::printf("  %-5s %5zu keys: median %.2f ms, p90 %.2f, p99 %.2f, max %.2f; first 200 %.2f, last 200 %.2f "
-              "(last / first %.2f); CPU per key %.3f ms (median %.3f)%s\n",
+              "(last / first %.2f); CPU per key %.3f ms (median %.3f), %.1f context switches%s\n",
               kind, cpu.size(), Percentile(latency, 0.5), Percentile(latency, 0.9), Percentile(latency, 0.99),
               Percentile(latency, 1.0), first, last, last / first, cpuSum / static_cast<double>(cpu.size()),
-              Percentile(cpu, 0.5), unseen > 0 ? (", " + std::to_string(unseen) + " without a visible change").c_str() : "");
+              Percentile(cpu, 0.5), switches / static_cast<double>(cpu.size()), unseen > 0 ? (", " + std::to_string(unseen) + " without a visible change").c_str() : "");
 }
 
 }  // namespace
@@ -191,6 +197,7 @@ int ReportLatency(const std::string& program, int keys) {
         before = Grab(dpy, main);
         const Sample cpuAfter = TakeSample(pid);
         key.cpuMs = static_cast<double>(Growth(cpuBefore.onCpuNs, cpuAfter.onCpuNs)) / 1e6;
+        key.switches = static_cast<double>(Growth(cpuBefore.switches, cpuAfter.switches));
         cpuBefore = cpuAfter;
         measured.push_back(key);
       }
