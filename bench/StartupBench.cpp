@@ -60,12 +60,13 @@
 #include <string>
 #include <vector>
 
+#include "XProbe.h"
+
 extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-using Millis = std::chrono::duration<double, std::milli>;
+using namespace probe;
 
 struct Options {
   int runs = 7;
@@ -100,6 +101,10 @@ struct Run {
   std::optional<Idle> detectionActive;
 };
 
+}  // namespace
+
+namespace probe {
+
 // ---------------------------------------------------------------------------
 // /proc
 
@@ -116,13 +121,6 @@ long long StatusField(const std::string& status, const char* name) {
   if (at == std::string::npos) return -1;
   return std::atoll(status.c_str() + at + key.size());
 }
-
-struct Sample {
-  Clock::time_point when;
-  long long ticks = 0;                          // utime + stime of the process
-  std::map<long, long long> switches;           // per thread
-  std::map<long, long long> onCpuNs;            // per thread
-};
 
 Sample TakeSample(pid_t pid) {
   Sample s;
@@ -163,6 +161,10 @@ long long Growth(const std::map<long, long long>& before, const std::map<long, l
   return sum;
 }
 
+}  // namespace probe
+
+namespace {
+
 Idle Between(const Sample& a, const Sample& b, int repaints) {
   const double seconds = std::chrono::duration<double>(b.when - a.when).count();
   const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
@@ -173,6 +175,10 @@ Idle Between(const Sample& a, const Sample& b, int repaints) {
   idle.repaints = repaints;
   return idle;
 }
+
+}  // namespace
+
+namespace probe {
 
 // ---------------------------------------------------------------------------
 // Processes and folders
@@ -280,12 +286,6 @@ long long ReadCounter(int fd) {
   return value;
 }
 
-struct Started {
-  pid_t pid = 0;
-  int instructions = -1;  // counter of the main thread, from its exec on
-  Clock::time_point at;
-};
-
 // The child waits until the counter is on it, then becomes the program.
 Started StartProgram(const std::string& program, const std::vector<std::string>& env, const std::string& cwd) {
   std::vector<char*> envp;
@@ -320,84 +320,6 @@ Started StartProgram(const std::string& program, const std::vector<std::string>&
 
 int IgnoreXError(Display*, XErrorEvent*) { return 0; }
 
-class Watcher {
- public:
-  explicit Watcher(Display* display) : dpy_(display), root_(XDefaultRootWindow(display)) {
-    int error = 0;
-    XDamageQueryExtension(dpy_, &damageEvent_, &error);
-    XSelectInput(dpy_, root_, SubstructureNotifyMask);
-    XSync(dpy_, False);
-  }
-
-  // Handles what the server has sent, waiting up to `wait` for the first of it.
-  void Pump(std::chrono::milliseconds wait) {
-    if (XPending(dpy_) == 0) {
-      pollfd p{XConnectionNumber(dpy_), POLLIN, 0};
-      poll(&p, 1, static_cast<int>(wait.count()));
-    }
-    while (XPending(dpy_) > 0) {
-      XEvent event;
-      XNextEvent(dpy_, &event);
-      Handle(event);
-    }
-  }
-
-  void CheckPaint() {
-    if (first_ == 0 || painted_) return;
-    lastGrab_ = Clock::now();
-    XWindowAttributes attributes;
-    if (XGetWindowAttributes(dpy_, first_, &attributes) == 0 || attributes.map_state != IsViewable) return;
-    XImage* image = XGetImage(dpy_, first_, 0, 0, static_cast<unsigned>(attributes.width),
-                              static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
-    if (image == nullptr) return;
-    const unsigned long corner = XGetPixel(image, 0, 0);
-    bool uniform = true;
-    for (int y = 0; y < image->height && uniform; ++y)
-      for (int x = 0; x < image->width && uniform; ++x) uniform = XGetPixel(image, x, y) == corner;
-    XDestroyImage(image);
-    if (!uniform) {
-      painted_ = true;
-      paintedAt_ = Clock::now();
-    }
-  }
-
-  bool GrabDue() const { return first_ != 0 && !painted_ && Clock::now() - lastGrab_ >= std::chrono::milliseconds(2); }
-
-  Window first_ = 0;
-  Clock::time_point mappedAt_;
-  bool painted_ = false;
-  Clock::time_point paintedAt_;
-  int repaints_ = 0;            // Damage reports since the last reset
-  std::vector<Window> mapped_;  // top-level windows in the order they were mapped
-
- private:
-  void Handle(const XEvent& event) {
-    if (event.type == CreateNotify && event.xcreatewindow.parent == root_) {
-      damages_[event.xcreatewindow.window] = XDamageCreate(dpy_, event.xcreatewindow.window, XDamageReportNonEmpty);
-    } else if (event.type == MapNotify && event.xmap.event == root_) {
-      const Window w = event.xmap.window;
-        if (std::find(mapped_.begin(), mapped_.end(), w) == mapped_.end() && !event.xmap.override_redirect)
-        mapped_.push_back(w);
-      if (first_ == 0 && !event.xmap.override_redirect) {
-        first_ = w;
-        mappedAt_ = Clock::now();
-        CheckPaint();
-      }
-    } else if (event.type == damageEvent_ + XDamageNotify) {
-      const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
-      XDamageSubtract(dpy_, notify.damage, None, None);
-      ++repaints_;
-      if (notify.drawable == first_) CheckPaint();
-    }
-  }
-
-  Display* dpy_;
-  Window root_;
-  int damageEvent_ = 0;
-  std::map<Window, Damage> damages_;
-  Clock::time_point lastGrab_;
-};
-
 void Key(Display* dpy, const std::vector<KeySym>& chord) {
   for (const KeySym sym : chord) XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), True, 0);
   for (auto sym = chord.rbegin(); sym != chord.rend(); ++sym)
@@ -429,6 +351,10 @@ void FocusMain(Display* dpy, Watcher& watcher) {
   XSync(dpy, False);
   PumpFor(watcher, 0.2);
 }
+
+}  // namespace probe
+
+namespace {
 
 // Regulator (Ctrl+U), auto-detection (Ctrl+A), then About from the "?" menu
 // (Alt+?, Down, Enter); each from the main window.
@@ -693,7 +619,8 @@ void Usage() {
   std::fprintf(stderr,
                "usage: startup_bench [--runs N] [--idle SECONDS] [--settle SECONDS] [--all-windows] [--verbose]\n"
                "                     TRAINER REFERENCE\n"
-               "       startup_bench --typing LETTERS TRAINER\n");
+               "       startup_bench --typing LETTERS TRAINER\n"
+               "       startup_bench --latency KEYS TRAINER\n");
 }
 
 }  // namespace
@@ -701,6 +628,7 @@ void Usage() {
 int main(int argc, char** argv) {
   Options options;
   int typingLetters = 0;
+  int latencyKeys = 0;
   std::vector<std::string> positional;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
@@ -710,10 +638,11 @@ int main(int argc, char** argv) {
     else if (arg == "--all-windows") options.allWindows = true;
     else if (arg == "--verbose") options.verbose = true;
     else if (arg == "--typing" && i + 1 < argc) typingLetters = std::max(1000, std::atoi(argv[++i]));
+    else if (arg == "--latency" && i + 1 < argc) latencyKeys = std::max(1, std::atoi(argv[++i]));
     else if (!arg.empty() && arg[0] == '-') return Usage(), 2;
     else positional.push_back(arg);
   }
-  if (typingLetters > 0 && positional.size() == 1) {
+  if ((typingLetters > 0 || latencyKeys > 0) && positional.size() == 1) {
     char* absolute = realpath(positional[0].c_str(), nullptr);
     if (absolute == nullptr) return std::fprintf(stderr, "startup_bench: no such program: %s\n", positional[0].c_str()), 2;
     const std::string trainer = absolute;
@@ -721,7 +650,7 @@ int main(int argc, char** argv) {
     setvbuf(stdout, nullptr, _IOLBF, 0);
     XSetErrorHandler(IgnoreXError);
     signal(SIGPIPE, SIG_IGN);
-    return ReportTyping(trainer, typingLetters);
+    return latencyKeys > 0 ? ReportLatency(trainer, latencyKeys) : ReportTyping(trainer, typingLetters);
   }
   if (positional.size() != 2) return Usage(), 2;
   // The programs start in a folder of their own.
