@@ -10,7 +10,10 @@
 
 #include "qt/Accessibility.h"
 #include "qt/FormBuilder.h"
+#include "qt/KeyboardGroups.h"
+#include "qt/MenuKeys.h"
 #include "qt/QtText.h"
+#include "qt/QtTranslation.h"
 #include "qt/SvgIcon.h"
 #include "qt/Widgets.h"
 #include "qt/WindowSystem.h"
@@ -113,6 +116,8 @@ void TApplication::Initialize() {
     }
     new QApplication(argc, argv);
     forms::FollowTheWindowSystemsFocus();
+    forms::TranslateQtIntoRussian();
+    forms::InstallMenuKeys(forms::CharactersOfKey);
   }
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setQuitOnLastWindowClosed(false);

@@ -528,6 +528,26 @@ class TrainerOnX(TrainerTestCase):
         self.xs.key("Return")
         self.exit_from_menu()
 
+    def test_access_keys_work_in_either_keyboard_group(self):
+        # Тренажер by Alt and the key that carries Р, then Начать by the key
+        # that carries Н, as each group names that key; Выход by Ы's key.
+        self.set_slowest_pace()  # no target comes and goes between Start and Finish
+        for group, (er, en) in (("us", ("h", "y")), ("ru", ("Cyrillic_er", "Cyrillic_en"))):
+            with self.subTest(group=group):
+                self.xs.use_layout(group)
+                self.xs.hold("alt", er, self.wait_menu)
+                self.xs.key(en)
+                box = wait_for(lambda: self.xs.window_titled("Начало тренировки"), REACTION,
+                               f'the start box, from Alt+{er} and {en} in the {group} group', seen=self.describe)
+                self.wait_focus(box, "the start box to take the keyboard focus")
+                self.xs.key("Return")
+                self.wait_gone(box, "Enter to close the start box")
+                self.wait_focus(self.main, "the main window to be active again")
+                self.finish_exercise(("ctrl", "z" if group == "us" else "Cyrillic_ya"), mismatch=False)
+        self.xs.use_layout("us")
+        self.xs.hold("alt", "s", lambda: self.trainer.wait(EXIT))
+        self.assert_ended_cleanly()
+
     def test_help_opens_help_txt_of_the_current_directory(self):
         arguments = self.choose_help()
         self.assertEqual(arguments, [os.path.join(os.path.realpath(self.trainer.cwd), "Help.txt")],

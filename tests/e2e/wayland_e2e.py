@@ -10,6 +10,7 @@ import shutil
 import tempfile
 
 import trainer_e2e as e2e
+from desktop_keys import DesktopKeys
 from focus_cases import CoveredRegulator
 from sway_session import WAYLAND_SHELL, XWAYLAND_SHELL, SwaySession
 from xsession import wait_for
@@ -53,7 +54,7 @@ class SwayTestCase(e2e.TrainerTestCase):
         return self.xs.wait_sway_window(title, timeout)[2]
 
 
-class TrainerOnXWayland(CoveredRegulator, SwayTestCase):
+class TrainerOnXWayland(CoveredRegulator, DesktopKeys, SwayTestCase):
     def test_runs_through_xwayland_by_default_and_closing_the_main_window_ends_it(self):
         # setUp has found it on the X side, with the focus.
         self.assertEqual(self.xs.pid_of(self.main), self.trainer.process.pid)

@@ -13,6 +13,7 @@ import tempfile
 from Xlib import X
 
 import trainer_e2e as e2e
+from desktop_keys import DesktopKeys
 from focus_cases import CoveredRegulator
 from xsession import Shown, XServer, stop, wait_for
 
@@ -91,7 +92,7 @@ class ManagedXServer(XServer):
         return shown
 
 
-class TrainerUnderAWindowManager(CoveredRegulator, e2e.TrainerOnX):
+class TrainerUnderAWindowManager(CoveredRegulator, DesktopKeys, e2e.TrainerOnX):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="quoravex-wm-")

@@ -4,6 +4,8 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdlib>
+#include <iterator>
+#include <vector>
 
 #include "TestForm.h"
 
@@ -252,6 +254,40 @@ TEST_F(Forms, HidingTheActiveSecondaryWindowActivatesTheMainOne) {
   ASSERT_TRUE(Activate(*second));
   second->Hide();
   EXPECT_EQ(QApplication::activeWindow(), main->Window());
+}
+
+// A dialog closes on Escape as every desktop dialog does, whichever of its
+// controls has the focus; the other windows keep open, as their close box alone closes them.
+TEST_F(Forms, EscapeClosesADialogAndNoOtherWindow) {
+  static constexpr TComponentDecl controls[] = {
+      {.Kind = TKind::Button, .Name = "OK", .Width = 75, .Height = 25, .Caption = "OK", .TabOrder = 0,
+       .Default = true},
+      {.Kind = TKind::Edit, .Name = "Field", .Top = 40, .Width = 100, .Height = 21, .TabOrder = 1},
+  };
+  TestForm* main = TestForm::Create(StandardLayout());
+  ASSERT_TRUE(Activate(*main));
+  const struct {
+    TBorderStyle border;
+    bool closes;
+  } cases[] = {{TBorderStyle::Dialog, true}, {TBorderStyle::ToolWindow, false}, {TBorderStyle::Single, false}};
+  std::vector<TFormLayout> layouts;  // a form keeps its layout for its lifetime
+  layouts.reserve(std::size(cases) * 2);
+  for (const auto& c : cases) {
+    for (const char* focus : {"OK", "Field"}) {
+      SCOPED_TRACE(::testing::Message() << static_cast<int>(c.border) << " " << focus);
+      TestForm* second = TestForm::Create(layouts.emplace_back(Bare(controls, c.border)));
+      ASSERT_TRUE(Activate(*second));
+      second->Get<TControl>(focus).SetFocus();
+      QTest::keyClick(WindowOf(*second), Qt::Key_Escape);
+      EXPECT_EQ(second->Visible(), !c.closes);
+      EXPECT_TRUE(main->Visible());
+      second->Hide();
+    }
+  }
+  // The main window itself is no dialog: Escape leaves it as it is.
+  ASSERT_TRUE(Activate(*main));
+  QTest::keyClick(WindowOf(*main), Qt::Key_Escape);
+  EXPECT_TRUE(main->Visible());
 }
 
 TEST_F(Forms, ClosingTheMainWindowEndsTheLoopWithExitCodeZero) {

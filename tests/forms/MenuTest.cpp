@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "TestForm.h"
+#include "forms/qt/KeyboardGroups.h"
+#include "forms/qt/MenuKeys.h"
 
 namespace {
 
@@ -190,6 +193,96 @@ TEST_F(Menu, AFocusMoveAskedWhileAMenuIsOpenTakesEffectWhenItCloses) {
   session->close();
   EXPECT_TRUE(QTest::qWaitFor([&] { return Find<TControl>("KeyC").Widget()->hasFocus(); }))
       << "the last focus move asked for, once the menu is closed";
+}
+
+// The pressed keys of a us,ru keyboard map: the typed character, then what the
+// key carries in both groups.
+QString UsRuKeys(const QKeyEvent& event) {
+  switch (event.key()) {
+    case Qt::Key_H: return event.text() + QString::fromUtf8("hHрР");
+    case Qt::Key_Y: return event.text() + QString::fromUtf8("yYнН");
+    case Qt::Key_S: return event.text() + QString::fromUtf8("sSыЫ");
+    case Qt::Key_Q: return event.text() + QString::fromUtf8("qQйЙ");
+    default: return event.text();
+  }
+}
+
+class MenuKeys : public Menu {
+ protected:
+  void SetUp() override {
+    forms::InstallMenuKeys(UsRuKeys);
+    Menu::SetUp();
+  }
+  void TearDown() override {
+    forms::InstallMenuKeys(forms::CharactersOfKey);
+    Menu::TearDown();
+  }
+
+  QMenu* MenuOf(const char* item) { return Find<TMenuItem>(item).Action()->menu(); }
+  static QWidget* Popup() { return QApplication::activePopupWidget(); }
+  // Once a menu has closed, the window is active again with the focus where it was.
+  bool KeyABack() const {
+    return QTest::qWaitFor([&] { return Find<TControl>("KeyA").Widget()->hasFocus(); });
+  }
+  // A key pressed in the open menu, where the keys go while it is open.
+  static void PressInMenu(Qt::Key key, const QString& text = {}) {
+    QTest::sendKeyEvent(QTest::Click, QApplication::activePopupWidget(), key, text, Qt::NoModifier);
+  }
+};
+
+// F10 opens the first menu with its first item marked, during typing too;
+// Escape closes it at once, and the typing key that was asked for meanwhile
+// has the focus and takes the next key.
+TEST_F(MenuKeys, F10OpensTheFirstMenuAndEscapeGivesTheKeysBackToTyping) {
+  Focus("KeyA");
+  ASSERT_FALSE(HasFatalFailure());
+  Find<TButton>("KeyB").OnKeyPress = [this](TObject*, char& key) { typed.push_back(key); };
+  Press(Qt::Key_F10);
+  ASSERT_EQ(Popup(), MenuOf("Session"));
+  EXPECT_EQ(MenuOf("Session")->activeAction(), Find<TMenuItem>("Start").Action());
+
+  Find<TControl>("KeyB").SetFocus();  // as the pace timer moves the target
+  PressInMenu(Qt::Key_Escape);
+  EXPECT_EQ(Popup(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Find<TControl>("KeyB").Widget()->hasFocus(); }))
+      << "the focus is on " << QApplication::focusWidget();
+  Type(Qt::Key_J, "j");
+  EXPECT_EQ(typed, std::vector<char>{'j'}) << "F10 or Escape was typed, or the next key went elsewhere";
+
+  // F10 again while the menu is open closes it too.
+  Press(Qt::Key_F10);
+  ASSERT_EQ(Popup(), MenuOf("Session"));
+  PressInMenu(Qt::Key_F10);
+  EXPECT_EQ(Popup(), nullptr);
+  EXPECT_TRUE(clicks.empty());
+}
+
+// Access keys in any group: Alt+H is Alt+Р of the bar, Y is Н in the menu;
+// the group in force is matched first.
+TEST_F(MenuKeys, AnAccessKeyMatchesWhatTheKeyCarriesInEveryGroup) {
+  Focus("KeyA");
+  ASSERT_FALSE(HasFatalFailure());
+  Type(Qt::Key_H, "h", Qt::AltModifier);
+  ASSERT_EQ(Popup(), MenuOf("Session")) << "Alt+H did not open Т&ренажер";
+  PressInMenu(Qt::Key_Y, "y");
+  EXPECT_EQ(clicks["Start"], 1) << "Y did not choose &Начать";
+  EXPECT_EQ(Popup(), nullptr);
+  ASSERT_TRUE(KeyABack());
+
+  Type(Qt::Key_S, "s", Qt::AltModifier);
+  EXPECT_EQ(clicks["Quit"], 1) << "Alt+S did not run В&ыход, a command on the bar";
+  // In Cyrillic already: Qt's own match, as before.
+  Type(static_cast<Qt::Key>(0x0420), QString::fromUtf8("р"), Qt::AltModifier);
+  EXPECT_EQ(Popup(), MenuOf("Session"));
+  PressInMenu(Qt::Key_Escape);
+  PressInMenu(Qt::Key_Escape);  // and the bar, which Qt's access key left marked
+  ASSERT_TRUE(KeyABack());
+
+  // A key that carries no access key in any group opens nothing and types nothing.
+  Type(Qt::Key_Q, "q", Qt::AltModifier);
+  EXPECT_EQ(Popup(), nullptr);
+  EXPECT_TRUE(typed.empty());
+  EXPECT_EQ(clicks.size(), 2u);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ names() { tr ',|' '\n\n' | sed -e 's/(.*)//' -e 's/[[:space:]]//g' -e 's/:any$//
 depends=$(field Depends | names)
 recommends=$(field Recommends | names)
 owner() { dpkg-query -S "$(readlink -f "$(ldconfig -p | awk -v lib="$1" '$1 == lib {print $NF; exit}')")" | cut -d: -f1; }
-for library in libQt6Widgets.so.6 libQt6Svg.so.6 libasound.so.2; do
+for library in libQt6Widgets.so.6 libQt6Svg.so.6 libasound.so.2 libxkbcommon-x11.so.0; do
   needed=$(owner "$library")
   [ -n "$needed" ] || fail "no package holds $library"
   grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed ($library): $(field Depends)"
@@ -56,7 +56,7 @@ for name in $depends; do
   if grep -qx "$name" <<<"$listed"; then fail "Depends names $name, a package of the build and test list"; fi
 done
 for name in $recommends; do
-  case $name in xdg-utils | fonts-liberation2 | qt6-wayland) ;; *) fail "Recommends $name" ;; esac
+  case $name in xdg-utils | fonts-liberation2 | qt6-wayland | qt6-translations-l10n) ;; *) fail "Recommends $name" ;; esac
 done
 
 # The files, all under /usr.

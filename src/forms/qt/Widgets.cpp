@@ -139,6 +139,12 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
     defaultButton->click();
     return;
   }
+  // A dialog closes on Escape, as by its close box; other windows keep open.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+      form_->BorderStyle() == TBorderStyle::Dialog) {
+    close();
+    return;
+  }
   QWidget::keyPressEvent(event);
 }
 

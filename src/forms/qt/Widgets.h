@@ -58,7 +58,8 @@ class ImageBox : public QLabel {
   void SetPicture(const QIcon& picture);
 };
 
-// The top-level window of a form.
+// The top-level window of a form. Enter presses its Default button; Escape
+// closes it when it is a dialog.
 class FormWindow : public QWidget {
  public:
   FormWindow(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form) {}
