@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
@@ -49,6 +50,34 @@ bool IsFocusMove(int key) {
 }
 
 }  // namespace
+
+KeyButton::KeyButton(QWidget* parent) : QPushButton(parent) {
+  // Asked again at every key, through the query below.
+  setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+// An input method is offered the keys only while the button is a typing
+// surface: an ordinary push button keeps Space and Enter to itself.
+QVariant KeyButton::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled) return Typing() && isEnabled();
+  return QPushButton::inputMethodQuery(query);
+}
+
+// Each committed character, a pair of surrogates as one, is typed as its
+// Windows-1251 byte ('?' where the code page lacks it), as a key's text is.
+void KeyButton::inputMethodEvent(QInputMethodEvent* event) {
+  if (!Typing()) {
+    QPushButton::inputMethodEvent(event);
+    return;
+  }
+  event->accept();
+  const AnsiString bytes = FromQt(event->commitString());
+  for (const char byte : bytes.View()) {
+    char key = byte;
+    typed(key);
+    if (!Typing()) return;  // the handler may have ended the typing
+  }
+}
 
 void KeyButton::keyPressEvent(QKeyEvent* event) {
   if (!Typing()) {
