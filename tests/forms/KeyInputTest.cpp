@@ -196,6 +196,8 @@ TEST_F(KeyInput, ComposedTextIsTypedCharacterByCharacterWhereTheFocusIs) {
       {"dead diaeresis, e: no Windows-1251 form", QString::fromUtf8("ë"), {'?'}},
       {"compose, c, =", QString::fromUtf8("€"), {'\x88'}},
       {"an emoji, one character", QString::fromUtf8("😀"), {'?'}},
+      {"dead acute, j: j and a combining accent, one character", QString::fromUtf8("j\u0301"), {'?'}},
+      {"е and a combining diaeresis: ё", QString::fromUtf8("\u0435\u0308"), {'\xB8'}},
       {"two characters", QString::fromUtf8("ёa"), {'\xB8', 'a'}},
       {"preedit only", "", {}},
   };

@@ -8,6 +8,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QTextBoundaryFinder>
 
 #include "../Forms.h"
 #include "QtText.h"
@@ -63,17 +64,21 @@ QVariant KeyButton::inputMethodQuery(Qt::InputMethodQuery query) const {
   return QPushButton::inputMethodQuery(query);
 }
 
-// Each committed character, a pair of surrogates as one, is typed as its
-// Windows-1251 byte ('?' where the code page lacks it), as a key's text is.
+// Each committed character as the user sees it, a letter with its combining
+// accents as one, is typed as its Windows-1251 byte, '?' where the code page
+// lacks it (as for a key's text).
 void KeyButton::inputMethodEvent(QInputMethodEvent* event) {
   if (!Typing()) {
     QPushButton::inputMethodEvent(event);
     return;
   }
   event->accept();
-  const AnsiString bytes = FromQt(event->commitString());
-  for (const char byte : bytes.View()) {
-    char key = byte;
+  const QString text = event->commitString().normalized(QString::NormalizationForm_C);
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype start = 0, end = characters.toNextBoundary(); end > start;
+       start = end, end = characters.toNextBoundary()) {
+    const AnsiString bytes = FromQt(text.mid(start, end - start));
+    char key = bytes.Length() == 1 ? bytes[1] : '?';
     typed(key);
     if (!Typing()) return;  // the handler may have ended the typing
   }
