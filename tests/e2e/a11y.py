@@ -13,6 +13,7 @@ from xsession import wait_for
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 COMPONENT = "org.a11y.atspi.Component"
 SCREEN_COORDINATES = dbus.UInt32(0)
+STATE_SHOWING = 25  # AT-SPI's state number: mapped and not hidden
 
 
 class AccessibilityBus:
@@ -88,6 +89,22 @@ class AccessibilityBus:
     def push_buttons(self, application):
         """Every push button under the application: (name, (x, y, width, height)) on the screen."""
         return self.controls(application, "push button")
+
+    def showing(self, application, role):
+        """The names of the objects of that role under the application that are on the screen."""
+        found = []
+        pending = [application]
+        while pending:
+            node = self._bus.get_object(*pending.pop(0))
+            try:
+                if node.GetRoleName(dbus_interface=ACCESSIBLE) == role:
+                    states = node.GetState(dbus_interface=ACCESSIBLE)
+                    if states[STATE_SHOWING // 32] & (1 << (STATE_SHOWING % 32)):
+                        found.append(str(node.Get(ACCESSIBLE, "Name", dbus_interface=dbus.PROPERTIES_IFACE)))
+                pending += [tuple(child) for child in node.GetChildren(dbus_interface=ACCESSIBLE)]
+            except dbus.DBusException:  # gone while it was read
+                continue
+        return found
 
     def controls(self, application, role):
         """Every object of that role under the application: (name, (x, y, width, height)) on the screen."""
