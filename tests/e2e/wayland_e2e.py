@@ -128,9 +128,9 @@ class TrainerOnNativeWayland(SwayTestCase):
         self.assert_ended_cleanly()
 
 
-class LayoutHintOnNativeWayland(e2e.LabelsOnTheBus, SwayTestCase):
-    """The layout hint natively on Wayland, read on the accessibility bus:
-    decided from the characters alone, it needs nothing of X11."""
+class TypingOnNativeWayland(e2e.LabelsOnTheBus, SwayTestCase):
+    """Natively on Wayland, the labels read on the accessibility bus: dead
+    keys, and the layout hint, which is decided from the characters alone."""
 
     setUp = TrainerOnNativeWayland.setUp
 
@@ -141,7 +141,7 @@ class LayoutHintOnNativeWayland(e2e.LabelsOnTheBus, SwayTestCase):
     def main_focused(self):
         return self.xs.sway_window("Quoravex")[4]
 
-    def test_cyrillic_letters_in_an_english_exercise_bring_a_hint_that_a_right_key_takes_away(self):
+    def start_exercise(self):
         self.assertEqual(self.shell_of("Quoravex"), WAYLAND_SHELL)
         wait_for(self.main_focused, e2e.REACTION, "the main window to have the focus", seen=self.xs.describe_windows)
         self.xs.key("ctrl+s")
@@ -151,6 +151,9 @@ class LayoutHintOnNativeWayland(e2e.LabelsOnTheBus, SwayTestCase):
                  "Enter to close the start box", seen=self.xs.describe_windows)
         wait_for(self.main_focused, e2e.REACTION, "the main window to have the focus again",
                  seen=self.xs.describe_windows)
+
+    def test_cyrillic_letters_in_an_english_exercise_bring_a_hint_that_a_right_key_takes_away(self):
+        self.start_exercise()
         self.xs.key("Cyrillic_yeru", "Cyrillic_ve")
         self.wait_labels("two Cyrillic letters, two errors", errors="2", pressed="В")
         self.assertEqual(self.hints_shown(), [], "no hint after two letters")
@@ -166,6 +169,13 @@ class LayoutHintOnNativeWayland(e2e.LabelsOnTheBus, SwayTestCase):
                  seen=self.hints_shown)
         self.xs.swaymsg('[title="^Quoravex$"]', "kill")
         self.assert_ended_cleanly()
+
+
+    def test_a_dead_key_and_space_type_the_accent(self):
+        # The virtual keyboard's keysyms; the trainer composes them itself.
+        self.start_exercise()
+        self.xs.key("dead_acute", "space")
+        self.wait_labels("dead acute + space to type an apostrophe, one error", pressed="'", errors="1")
 
 
 class TrainerOnWaylandByRequest(TrainerOnNativeWayland):

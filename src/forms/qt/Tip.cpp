@@ -33,7 +33,12 @@ Tip& Tip::Of(QWidget* control) {
   return *new Tip(control);
 }
 
-Tip* Tip::Find(const QWidget* control) { return control->findChild<Tip*>(QString(), Qt::FindDirectChildrenOnly); }
+// Looked for by hand: findChild needs a class with its own meta-object.
+Tip* Tip::Find(const QWidget* control) {
+  for (QObject* child : control->children())
+    if (auto* tip = dynamic_cast<Tip*>(child)) return tip;
+  return nullptr;
+}
 
 void Tip::Show(const QString& text) {
   if (isVisible() && this->text() == text) return;
