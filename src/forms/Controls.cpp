@@ -10,6 +10,7 @@
 #include "qt/FocusRequest.h"
 #include "qt/LongLine.h"
 #include "qt/QtText.h"
+#include "qt/Tip.h"
 #include "qt/Widgets.h"
 
 using forms::FromQt;
@@ -51,6 +52,17 @@ void TControl::SetFontColor(TColor color) {
   QPalette palette = widget_->palette();
   palette.setColor(TextRole(widget_), forms::ToQColor(color));
   widget_->setPalette(palette);
+}
+
+void TControl::ShowTip(const AnsiString& text) { forms::Tip::Of(widget_).Show(ToQt(text)); }
+
+void TControl::HideTip() {
+  if (forms::Tip* tip = forms::Tip::Find(widget_)) tip->Hide();
+}
+
+AnsiString TControl::ShownTip() const {
+  const forms::Tip* tip = forms::Tip::Find(widget_);
+  return tip != nullptr && tip->isVisible() ? FromQt(tip->text()) : AnsiString();
 }
 
 AnsiString TLabel::Caption() const { return FromQt(As<QLabel>(Widget())->text()); }

@@ -27,6 +27,14 @@ class TControl : public TComponent {
   void SetFocus();
   TColor FontColor() const;
   void SetFontColor(TColor color);
+  // A short text under the control for a few seconds, as a tool tip: it
+  // takes no focus, no clicks and no closing, and a screen reader says it
+  // once. Showing the text that shows already changes nothing; HideTip takes
+  // it away at once.
+  void ShowTip(const AnsiString& text);
+  void HideTip();
+  // The text of the tip that shows, or empty.
+  AnsiString ShownTip() const;
 
   TForm* Owner() const { return owner_; }
   // The Qt widget, for the form library and its tests.

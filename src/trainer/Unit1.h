@@ -62,6 +62,15 @@ class TForm1 : public TForm {
   void Loaded() override;
 
  private:
+  // The hint to switch the keyboard's layout: shown under the typed line when
+  // three key presses in a row are letters of the other alphabet than the
+  // layout's, taken away by a right key or a letter of the layout's alphabet.
+  // Anything but a letter breaks the run.
+  void WatchLayout(char Key, bool Right);
+  // At Start and Finish: no run, no hint.
+  void EndLayoutHint();
+  int OtherAlphabetRun = 0;
+
   // Relabels the layout keys, extends KeyList, and sets the level captions and
   // the level 1 set of the layout switched to.
   void SwitchLayout(bool toRussian);

@@ -28,6 +28,7 @@ void TForm1::N2Click(TObject* /*Sender*/) {
   // the first wrong key sounds as promptly as the others.
   PrepareBeep();
   LevelLength = Edit3->Text().Length();
+  EndLayoutHint();
   Application->MessageBox("Перед началом нажмите кнопку \"Enter\". Для завершения - пункт меню \"Закончить\""_cp,
                           "Начало тренировки"_cp, MB_ICONINFORMATION);
   Timer1->SetEnabled(true);
@@ -67,6 +68,7 @@ void TForm1::Button1KeyPress(TObject* /*Sender*/, char& Key) {
     Label2->SetCaption(IntToStr(StrToIntDef(Label2->Caption(), 0) + 1));
     Beep(kErrorToneHz, kErrorToneMs);  // handed over: the key goes on at once
   }
+  WatchLayout(Key, Label5->Caption() == Label4->Caption());
   Edit2->SetText(Edit2->Text() + Label5->Caption());
   Edit2->SetSelStart(Edit2->Text().Length());
   if (Edit2->FontColor() != clRed && !StillMatching(Edit2->Text(), Edit1->Text())) Edit2->SetFontColor(clRed);
@@ -77,6 +79,7 @@ void TForm1::Button1KeyPress(TObject* /*Sender*/, char& Key) {
 
 void TForm1::N3Click(TObject* /*Sender*/) {
   Timer1->SetEnabled(false);
+  EndLayoutHint();
   // The last target was presented but never answered.
   Edit1->SetSelStart(Edit1->Text().Length() - 1);
   Edit1->SetSelLength(Edit1->Text().Length());

@@ -17,6 +17,7 @@ SCREEN_COORDINATES = dbus.UInt32(0)
 # not ("push button" became "button" in at-spi2-core 2.50).
 ROLE_LABEL = 29
 ROLE_PUSH_BUTTON = 43
+STATE_SHOWING = 25  # AT-SPI's state number: mapped and not hidden
 
 
 class AccessibilityBus:
@@ -92,6 +93,22 @@ class AccessibilityBus:
     def push_buttons(self, application):
         """Every push button under the application: (name, (x, y, width, height)) on the screen."""
         return self.controls(application, ROLE_PUSH_BUTTON)
+
+    def showing(self, application, role):
+        """The names of the objects of that role (a ROLE_ number) under the application that are on the screen."""
+        found = []
+        pending = [application]
+        while pending:
+            node = self._bus.get_object(*pending.pop(0))
+            try:
+                if int(node.GetRole(dbus_interface=ACCESSIBLE)) == role:
+                    states = node.GetState(dbus_interface=ACCESSIBLE)
+                    if states[STATE_SHOWING // 32] & (1 << (STATE_SHOWING % 32)):
+                        found.append(str(node.Get(ACCESSIBLE, "Name", dbus_interface=dbus.PROPERTIES_IFACE)))
+                pending += [tuple(child) for child in node.GetChildren(dbus_interface=ACCESSIBLE)]
+            except dbus.DBusException:  # gone while it was read
+                continue
+        return found
 
     def controls(self, application, role):
         """Every object of that role (a ROLE_ number) under the application:

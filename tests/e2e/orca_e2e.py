@@ -248,6 +248,28 @@ class TrainerWithOrca(base.TrainerTestCase):
 
         self.finish()
 
+    def test_the_layout_hint_is_spoken_once(self):
+        self.said_containing("the main window", "Esc push button")
+        self.set_slowest_pace()
+        self.said("the regulator")
+        self.start()
+        self.said_containing("the main window active again", "Quoravex frame.")
+        # Ы, В and А with the Russian group: never targets of an English exercise.
+        self.xs.use_layout("ru")
+        for key in ("Cyrillic_yeru", "Cyrillic_ve", "Cyrillic_a"):
+            self.xs.key(key)
+            time.sleep(0.2)
+        heard = self.said_containing("the layout hint", base.HINT_TO_ENGLISH)
+        self.assertEqual(sum(base.HINT_TO_ENGLISH in u for u in heard), 1, f"spoken once; Orca said {heard!r}")
+        # One more wrong letter while it shows, then a right key: it is not said again.
+        self.xs.key("Cyrillic_yeru")
+        time.sleep(0.2)
+        self.xs.use_layout("us")
+        self.xs.key(PRESS[self.target()])
+        heard = self.said("the keys after the hint", lambda h: len(h) > 0)
+        self.assertFalse([u for u in heard if base.HINT_TO_ENGLISH in u], f"said again; Orca said {heard!r}")
+        self.finish()
+
     def test_the_menu_stays_with_the_keyboard_during_an_exercise(self):
         self.said_containing("the main window", f"Esc {BUTTON}")
         self.start()  # at the quickest pace, a target a second

@@ -14,7 +14,7 @@ import tempfile
 import time
 import unittest
 
-from a11y import AccessibilityBus
+from a11y import ROLE_LABEL, AccessibilityBus
 from xsession import Timeout, XServer, wait_for
 
 BINARY = None  # from the command line
@@ -34,6 +34,7 @@ PLACES = {
     "J": (320, 200, 33, 33),  # О in the Russian layout
     "space": (144, 280, 321, 33),
     "errors": (104, 8, 45, 24),  # the error counter
+    "target": (264, 8, 45, 24),  # the pending target
     "pressed": (424, 8, 45, 24),  # the last key typed
     "targets": (8, 48, 593, 24),  # the target line
     "typed": (8, 320, 593, 24),  # the typed line
@@ -53,6 +54,12 @@ ENGLISH_KEY_NAMES = (
     + ["Caps Lock"] + list("ASDFGHJKL;'") + ["Enter"]
     + ["Shift"] + list("ZXCVBNM,./") + ["Shift"]
     + ["Ctrl", "Alt", "Пробел", "Alt", "Ctrl"])
+
+# The hints to switch the keyboard's layout.
+HINT_TO_RUSSIAN = "Включите русскую раскладку клавиатуры"
+HINT_TO_ENGLISH = "Включите английскую раскладку клавиатуры"
+# Physical keys by their evdev keycodes, whatever the keymap makes of them.
+KEYCODES = {"grave": 49, "apostrophe": 48, "space": 65, "q": 24, "w": 25, "e": 26, "f": 41, "j": 44}
 
 # The key that holds the focus: a dark blue face with a yellow rim.
 FACE, RIM = (0x0B, 0x3D, 0x91), (0xFF, 0xC8, 0x00)
@@ -589,15 +596,48 @@ class InstalledTrainer(TrainerTestCase):
         self.exit_from_menu()
 
 
-class TrainerOnTheAccessibilityBus(TrainerTestCase):
-    """What a screen reader finds: the trainer on a session with the
-    accessibility bus, Qt's bridge to it switched on."""
+class LabelsOnTheBus(TrainerTestCase):
+    """The trainer on a session with the accessibility bus, Qt's bridge to it
+    switched on, its labels read there as a screen reader reads them."""
 
     def environment(self, root):
         bus = AccessibilityBus(root, self.xs.env, REACTION)
         self.addCleanup(bus.close)
         self.bus = bus
         return {"DBUS_SESSION_BUS_ADDRESS": bus.address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
+
+    def application(self):
+        return wait_for(lambda: self.bus.application_named("Quoravex"), REACTION,
+                        "the trainer on the accessibility bus")
+
+    def label(self, place):
+        """The text of the status label at that place, found relative to the
+        label "Ошибки" at 8, 8: the bus's coordinates need not be the screen's
+        (on Wayland they are the window's)."""
+        labels = self.bus.controls(self.application(), ROLE_LABEL)
+        anchor = next((extents for name, extents in labels if name == "Ошибки"), None)
+        if anchor is None:
+            raise AssertionError(f"no label Ошибки: {labels}")
+        left, top, width, height = PLACES[place]
+        wanted = (anchor[0] - 8 + left, anchor[1] - 8 + top, width, height)
+        found = [name for name, extents in labels if extents == wanted]
+        if len(found) != 1:
+            raise AssertionError(f"no one label at {wanted}: {labels}")
+        return found[0]
+
+    def wait_labels(self, what, **texts):
+        """Waits until the labels at the places named read the texts given."""
+        read = lambda: {place: self.label(place) for place in texts}  # noqa: E731
+        wait_for(lambda: read() == texts, REACTION, what, seen=lambda: repr(read()))
+
+    def hints_shown(self):
+        """The layout hints on the screen, as the bus reports them."""
+        return [name for name in self.bus.showing(self.application(), ROLE_LABEL)
+                if name in (HINT_TO_RUSSIAN, HINT_TO_ENGLISH)]
+
+
+class TrainerOnTheAccessibilityBus(LabelsOnTheBus):
+    """What a screen reader finds."""
 
     def keys_by_place(self):
         """The on-screen keys that the bus shows, by their place in the client area."""
@@ -617,6 +657,80 @@ class TrainerOnTheAccessibilityBus(TrainerTestCase):
         keys = self.keys_by_place()
         self.assertEqual((keys.get(PLACES["F"]), keys.get(PLACES["J"]), keys.get(PLACES["space"])),
                          ("А", "О", "Пробел"), "names after the switch to the Russian layout")
+        self.exit_from_menu()
+
+
+class DeadKeysOnX(LabelsOnTheBus):
+    """The US international keymap: the apostrophe and grave keys are dead
+    keys, and the key after one makes the character typed."""
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        cls.xs.set_keymap("us,ru", "intl,")
+
+    def test_a_dead_key_and_the_next_key_type_one_character_judged_as_any_other(self):
+        self.set_slowest_pace()
+        self.start_exercise()
+        # Level 1 targets F, J or space: every character here is a wrong key.
+        steps = (
+            (("apostrophe", "space"), "'", "1"),
+            (("grave", "space"), "`", "2"),
+            (("apostrophe", "e"), "?", "3"),  # é, which Windows-1251 lacks, as any such character
+            (("apostrophe", "j"), "?", "4"),  # j with a combining accent: one character
+        )
+        for keys, pressed, errors in steps:
+            self.xs.press_keycodes(*(KEYCODES[k] for k in keys))
+            self.wait_labels(f"{' + '.join(keys)} to type {pressed!r}, the one error more",
+                             pressed=pressed, errors=errors)
+
+        # A dead key before a letter it does not combine with (grave and F or J) leaves the letter.
+        target = self.label("target")
+        for _ in range(20):
+            if target in ("F", "J"):
+                break
+            self.xs.press_keycodes(KEYCODES["space"])
+            self.wait_labels("the space typed", pressed=" ")
+            target = self.label("target")
+        self.assertIn(target, ("F", "J"), "a letter among 20 targets")
+        errors = self.label("errors")
+        self.xs.press_keycodes(KEYCODES["grave"], KEYCODES[target.lower()])
+        self.wait_labels(f"grave + {target} to type {target}, a right key", pressed=target, errors=errors)
+        self.finish_exercise(mismatch=True)
+        self.exit_from_menu()
+
+
+class LayoutHintOnX(LabelsOnTheBus):
+    def test_latin_letters_in_a_russian_exercise_bring_a_hint_that_a_right_key_takes_away(self):
+        self.set_slowest_pace()
+        self.switch_to_russian()
+        self.xs.use_layout("us")  # the group a Russian exercise should not be typed in
+        self.start_exercise()
+        self.xs.press_keycodes(KEYCODES["q"], KEYCODES["w"])
+        self.wait_labels("two Latin letters, two errors", errors="2")
+        self.assertEqual(self.xs.menus(), [], "no hint after two letters")
+        self.assertEqual(self.hints_shown(), [])
+
+        self.xs.press_keycodes(KEYCODES["e"])
+        self.wait_labels("the third Latin letter, the third error", errors="3", pressed="E")
+        tip = wait_for(self.xs.menus, REACTION, "the hint to show", seen=self.describe)
+        self.assertEqual(len(tip), 1, self.describe())
+        x, y = self.client()
+        left, top, _, height = PLACES["typed"]
+        self.assertEqual((tip[0].x, tip[0].y), (x + left, y + top + height + 2), "just under the typed line")
+        wait_for(lambda: self.hints_shown() == [HINT_TO_RUSSIAN], REACTION, "the hint's text on the bus",
+                 seen=self.hints_shown)
+        self.assertTrue(self.xs.has_focus(self.main), f"the main window keeps the focus: {self.describe()}")
+        image = self.settled()
+        target = self.marked_target(image)
+        self.assertIsNotNone(target, f"the next target's key keeps its mark: {self.describe_marks(image)}")
+
+        self.xs.use_layout("ru")
+        self.xs.key(RUSSIAN_KEYS[target])
+        wait_for(lambda: not self.xs.menus(), REACTION, "a right key to take the hint away", seen=self.describe)
+        self.wait_labels("the right key, no error more", errors="3")
+        self.assertEqual(self.hints_shown(), [])
+        self.finish_exercise(("ctrl", "Cyrillic_ya"), mismatch=True)
         self.exit_from_menu()
 
 

@@ -129,6 +129,56 @@ class TrainerOnNativeWayland(SwayTestCase):
         self.assert_ended_cleanly()
 
 
+class TypingOnNativeWayland(e2e.LabelsOnTheBus, SwayTestCase):
+    """Natively on Wayland, the labels read on the accessibility bus: dead
+    keys, and the layout hint, which is decided from the characters alone."""
+
+    setUp = TrainerOnNativeWayland.setUp
+
+    def environment(self, root):
+        return dict(e2e.LabelsOnTheBus.environment(self, root), WAYLAND_DISPLAY=self.xs.wayland,
+                    QT_QPA_PLATFORM=None, DISPLAY=None)
+
+    def main_focused(self):
+        return self.xs.sway_window("Quoravex")[4]
+
+    def start_exercise(self):
+        self.assertEqual(self.shell_of("Quoravex"), WAYLAND_SHELL)
+        wait_for(self.main_focused, e2e.REACTION, "the main window to have the focus", seen=self.xs.describe_windows)
+        self.xs.key("ctrl+s")
+        self.xs.wait_sway_window("Начало тренировки", e2e.REACTION)
+        self.xs.key("Return")
+        wait_for(lambda: self.xs.sway_window("Начало тренировки") is None, e2e.REACTION,
+                 "Enter to close the start box", seen=self.xs.describe_windows)
+        wait_for(self.main_focused, e2e.REACTION, "the main window to have the focus again",
+                 seen=self.xs.describe_windows)
+
+    def test_cyrillic_letters_in_an_english_exercise_bring_a_hint_that_a_right_key_takes_away(self):
+        self.start_exercise()
+        self.xs.key("Cyrillic_yeru", "Cyrillic_ve")
+        self.wait_labels("two Cyrillic letters, two errors", errors="2", pressed="В")
+        self.assertEqual(self.hints_shown(), [], "no hint after two letters")
+        self.xs.key("Cyrillic_a")
+        self.wait_labels("the third Cyrillic letter, the third error", errors="3", pressed="А")
+        wait_for(lambda: self.hints_shown() == [e2e.HINT_TO_ENGLISH], e2e.REACTION, "the hint to show",
+                 seen=self.hints_shown)
+        self.assertTrue(self.main_focused(), f"the main window keeps the focus: {self.xs.describe_windows()}")
+
+        # A Latin letter, right or not, is of the layout's alphabet.
+        self.xs.key("f")
+        wait_for(lambda: not self.hints_shown(), e2e.REACTION, "a Latin letter to take the hint away",
+                 seen=self.hints_shown)
+        self.xs.swaymsg('[title="^Quoravex$"]', "kill")
+        self.assert_ended_cleanly()
+
+
+    def test_a_dead_key_and_space_type_the_accent(self):
+        # The virtual keyboard's keysyms; the trainer composes them itself.
+        self.start_exercise()
+        self.xs.key("dead_acute", "space")
+        self.wait_labels("dead acute + space to type an apostrophe, one error", pressed="'", errors="1")
+
+
 class TrainerOnWaylandByRequest(TrainerOnNativeWayland):
     """A platform the environment names wins, also over an X display."""
 

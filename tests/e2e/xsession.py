@@ -15,6 +15,7 @@ import zlib
 
 from Xlib import X, Xatom
 from Xlib import display as xdisplay
+from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
 
@@ -195,6 +196,22 @@ class XServer:
         self._xkb.lock_group(self.GROUPS[name])
         wait_for(lambda: self._xkb.group() == self.GROUPS[name], 5, f"the {name} keyboard group",
                  seen=lambda: f"group {self._xkb.group()}")
+
+    def set_keymap(self, layouts, variants):
+        """Another keyboard map, as setxkbmap takes it: 'us,ru' and 'intl,'."""
+        self.run("setxkbmap", "-layout", layouts, "-variant", variants)
+        query = self.run("setxkbmap", "-query")
+        if variants.strip(",") not in query:
+            raise RuntimeError(f"setxkbmap did not take the variants {variants}:\n" + query)
+
+    def press_keycodes(self, *codes):
+        """Physical keys by their keycodes (evdev numbering), each pressed and
+        released through XTEST: the server's keymap and group alone decide
+        what they type, dead keys included."""
+        for code in codes:
+            xtest.fake_input(self.x, X.KeyPress, code)
+            xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
 
     def key(self, *keys):
         """Key names as xdotool takes them: 'ctrl+s', 'Return', 'Cyrillic_a'."""

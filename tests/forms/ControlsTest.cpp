@@ -8,6 +8,7 @@
 
 #include "TestForm.h"
 #include "forms/qt/QtText.h"
+#include "forms/qt/Tip.h"
 
 namespace {
 
@@ -367,6 +368,54 @@ TEST_F(Controls, TheLayoutNamesAndDescribesControlsForScreenReaders) {
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), role) << built->Caption().Bytes();
   }
+}
+
+TEST_F(Controls, ATipShowsUnderItsControlForAWhileAndTakesNothingFromTheWindow) {
+  TEdit& line = Find<TEdit>("Line");
+  TButton& key = Find<TButton>("KeyA");
+  key.SetFocus();
+  ASSERT_EQ(QApplication::focusWidget(), key.Widget());
+  EXPECT_TRUE(line.ShownTip().IsEmpty());
+
+  line.ShowTip("Включите русскую раскладку"_cp);
+  forms::Tip* tip = forms::Tip::Find(line.Widget());
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(line.ShownTip(), "Включите русскую раскладку"_cp);
+  EXPECT_TRUE(tip->isVisible());
+  EXPECT_TRUE(tip->isWindow()) << "it may hang below the window's edge";
+  EXPECT_EQ(tip->geometry().topLeft(), line.Widget()->mapToGlobal(QPoint(0, line.Height() + 2)));
+  EXPECT_TRUE(tip->testAttribute(Qt::WA_TransparentForMouseEvents));
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::focusWidget(), key.Widget()) << "the focus stays on the key";
+  EXPECT_EQ(QApplication::activeWindow(), form->Window()) << "the window stays active";
+  // Typing goes on where it did.
+  char typed = 0;
+  key.OnKeyPress = [&typed](TObject*, char& k) { typed = k; };
+  Type(Qt::Key_F, "f");
+  EXPECT_EQ(typed, 'f');
+
+  // Its time: a few seconds, counted from the first show; the same text again
+  // neither restarts nor repeats it.
+  ASSERT_TRUE(tip->Timer().Enabled());
+  EXPECT_GE(tip->Timer().Interval(), 3000);
+  EXPECT_LE(tip->Timer().Interval(), 10000);
+  const int remaining = tip->Timer().Handle()->remainingTime();
+  QTest::qWait(20);
+  line.ShowTip("Включите русскую раскладку"_cp);
+  EXPECT_LT(tip->Timer().Handle()->remainingTime(), remaining);
+  tip->Timer().Tick();
+  EXPECT_TRUE(line.ShownTip().IsEmpty());
+  EXPECT_FALSE(tip->isVisible());
+  EXPECT_FALSE(tip->Timer().Enabled());
+
+  // Again, and taken away before its time; one tip per control.
+  line.ShowTip("Другой текст"_cp);
+  EXPECT_EQ(line.ShownTip(), "Другой текст"_cp);
+  EXPECT_EQ(forms::Tip::Find(line.Widget()), tip);
+  line.HideTip();
+  EXPECT_TRUE(line.ShownTip().IsEmpty());
+  EXPECT_FALSE(tip->Timer().Enabled());
+  EXPECT_EQ(QApplication::focusWidget(), key.Widget());
 }
 
 }  // namespace

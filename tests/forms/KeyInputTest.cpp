@@ -1,5 +1,6 @@
 // Keys reach the focused on-screen key through the window, as typing does.
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QTest>
 #include <vector>
 
@@ -173,6 +174,52 @@ TEST_F(KeyInput, AKeyHandlerSetLaterMakesTheButtonATypingSurface) {
   push.OnKeyPress = nullptr;
   Press(Qt::Key_Space);
   EXPECT_EQ(pushClicks, 1);
+}
+
+// What an input context asks the focus object before it takes its keys.
+bool AcceptsInputMethod() {
+  QInputMethodQueryEvent query(Qt::ImEnabled);
+  QApplication::sendEvent(QApplication::focusObject(), &query);
+  return query.value(Qt::ImEnabled).toBool();
+}
+
+// What the platform's compose input context does for a dead key followed by
+// another key: the composed text comes to the focus object as a commit.
+TEST_F(KeyInput, ComposedTextIsTypedCharacterByCharacterWhereTheFocusIs) {
+  struct Case {
+    const char* what;
+    QString commit;
+    std::vector<char> expected;
+  } const cases[] = {
+      {"dead acute, space", "'", {'\''}},
+      {"dead grave, space", "`", {'`'}},
+      {"dead diaeresis, e: no Windows-1251 form", QString::fromUtf8("ë"), {'?'}},
+      {"compose, c, =", QString::fromUtf8("€"), {'\x88'}},
+      {"an emoji, one character", QString::fromUtf8("😀"), {'?'}},
+      {"dead acute, j: j and a combining accent, one character", QString::fromUtf8("j\u0301"), {'?'}},
+      {"е and a combining diaeresis: ё", QString::fromUtf8("\u0435\u0308"), {'\xB8'}},
+      {"two characters", QString::fromUtf8("ёa"), {'\xB8', 'a'}},
+      {"preedit only", "", {}},
+  };
+  TButton& keyA = Find<TButton>("KeyA");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    keys.clear();
+    senders.clear();
+    ASSERT_TRUE(AcceptsInputMethod())
+        << "the compose context offers nothing to a widget that takes no input method";
+    QInputMethodEvent event(c.commit.isEmpty() ? QStringLiteral("\u00B4") : QString(), {});
+    event.setCommitString(c.commit);
+    QApplication::sendEvent(QApplication::focusObject(), &event);
+    EXPECT_EQ(keys, c.expected);
+    for (TObject* sender : senders) EXPECT_EQ(sender, &keyA);
+    EXPECT_EQ(Focused(), keyA.Widget());
+  }
+  EXPECT_EQ(keyClicks, 0);
+
+  // An ordinary push button is offered no input method: Space stays its click.
+  Focus("Push");
+  EXPECT_FALSE(AcceptsInputMethod());
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStyleOptionButton>
+#include <QTextBoundaryFinder>
 
 #include "../Forms.h"
 #include "QtText.h"
@@ -49,6 +51,38 @@ bool IsFocusMove(int key) {
 }
 
 }  // namespace
+
+KeyButton::KeyButton(QWidget* parent) : QPushButton(parent) {
+  // Asked again at every key, through the query below.
+  setAttribute(Qt::WA_InputMethodEnabled);
+}
+
+// An input method is offered the keys only while the button is a typing
+// surface: an ordinary push button keeps Space and Enter to itself.
+QVariant KeyButton::inputMethodQuery(Qt::InputMethodQuery query) const {
+  if (query == Qt::ImEnabled) return Typing() && isEnabled();
+  return QPushButton::inputMethodQuery(query);
+}
+
+// Each committed character as the user sees it, a letter with its combining
+// accents as one, is typed as its Windows-1251 byte, '?' where the code page
+// lacks it (as for a key's text).
+void KeyButton::inputMethodEvent(QInputMethodEvent* event) {
+  if (!Typing()) {
+    QPushButton::inputMethodEvent(event);
+    return;
+  }
+  event->accept();
+  const QString text = event->commitString().normalized(QString::NormalizationForm_C);
+  QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+  for (qsizetype start = 0, end = characters.toNextBoundary(); end > start;
+       start = end, end = characters.toNextBoundary()) {
+    const AnsiString bytes = FromQt(text.mid(start, end - start));
+    char key = bytes.Length() == 1 ? bytes[1] : '?';
+    typed(key);
+    if (!Typing()) return;  // the handler may have ended the typing
+  }
+}
 
 void KeyButton::keyPressEvent(QKeyEvent* event) {
   if (!Typing()) {

@@ -22,10 +22,14 @@ int TypedByte(const QKeyEvent& event);
 // A push button that can be a typing surface: with a key handler it hands
 // every typed character to it, never clicks on Space or Enter, moves the focus
 // along the tab order with the arrow keys, and wears a strongly marked face
-// while it holds the focus.
+// while it holds the focus. It takes the text of the input method too, so
+// that a character composed from a dead key or a compose sequence (which
+// the platform's compose input context turns into such text) arrives as one
+// typed character like any other.
 class KeyButton : public QPushButton {
  public:
-  explicit KeyButton(QWidget* parent) : QPushButton(parent) {}
+  explicit KeyButton(QWidget* parent);
+  QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
   // Asked at every key: the program sets and clears key handlers at any time.
   std::function<bool()> typing;      // empty or false: an ordinary push button
   std::function<void(char&)> typed;  // where the typed characters go
@@ -33,6 +37,7 @@ class KeyButton : public QPushButton {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void keyReleaseEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;

@@ -1,0 +1,66 @@
+#include "Tip.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+#include <QToolTip>
+
+#include "Accessibility.h"
+
+namespace forms {
+
+Tip::Tip(QWidget* control)
+    : QLabel(control, Qt::ToolTip | Qt::FramelessWindowHint), control_(control), timer_("Tip") {
+  setObjectName(QStringLiteral("Tip"));
+  // Never the active window, never the focus, never in the way of a click.
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setFocusPolicy(Qt::NoFocus);
+  setPalette(QToolTip::palette());
+  setFont(QToolTip::font());
+  setForegroundRole(QPalette::ToolTipText);
+  setBackgroundRole(QPalette::ToolTipBase);
+  setAutoFillBackground(true);
+  setFrameStyle(QFrame::Box | QFrame::Plain);
+  setMargin(4);
+  timer_.SetEnabled(false);
+  timer_.SetInterval(kShownMs);
+  timer_.OnTimer = [this](TObject*) { Hide(); };
+}
+
+Tip& Tip::Of(QWidget* control) {
+  if (Tip* tip = Find(control)) return *tip;
+  return *new Tip(control);
+}
+
+// Looked for by hand: findChild needs a class with its own meta-object.
+Tip* Tip::Find(const QWidget* control) {
+  for (QObject* child : control->children())
+    if (auto* tip = dynamic_cast<Tip*>(child)) return tip;
+  return nullptr;
+}
+
+void Tip::Show(const QString& text) {
+  if (isVisible() && this->text() == text) return;
+  setText(text);
+  adjustSize();
+  Place();
+  show();
+  timer_.SetEnabled(true);
+  // Spoken after the rest of the key's handling, which may give another
+  // control the focus: the reader speaks what the focused control says.
+  QPointer<Tip> self(this);
+  QTimer::singleShot(0, this, [self, text] {
+    if (self && self->isVisible() && self->text() == text) Announce(QApplication::focusWidget(), text);
+  });
+}
+
+void Tip::Hide() {
+  timer_.SetEnabled(false);
+  hide();
+}
+
+// Just under the control, at its left edge, as a tool tip hangs under what it explains.
+void Tip::Place() { move(control_->mapToGlobal(QPoint(0, control_->height() + 2))); }
+
+}  // namespace forms
