@@ -98,8 +98,10 @@ void SendDescriptionChange(QWidget* control, const QString& text) {
 class AnnouncedText : public QObject {
  public:
   static AnnouncedText& Of(QWidget* control) {
-    auto* found = control->findChild<AnnouncedText*>(QString(), Qt::FindDirectChildrenOnly);
-    return found != nullptr ? *found : *new AnnouncedText(control);
+    // Not findChild: that needs a meta-object of the class's own in Qt 6.8.
+    for (QObject* child : control->children())
+      if (auto* found = dynamic_cast<AnnouncedText*>(child)) return *found;
+    return *new AnnouncedText(control);
   }
 
   void Say(const QString& text) {
