@@ -177,11 +177,18 @@ class TrainerWithOrca(base.TrainerTestCase):
 
         regulator = self.xs.hold("ctrl", "u", lambda: wait_for(
             lambda: self.xs.window_titled("Регулятор скорости"), REACTION, "the regulator"))
-        heard = self.said_containing("the regulator and its track bar", "slider")
-        self.assertIn("Регулятор скорости frame", map(plain, heard))
-        slider = next(u for u in heard if "slider" in u)
-        self.assertIn("Время, за которое вы вводите одну букву:", slider, "the track bar named by its label")
-        self.assertIn("1 секунд", " ".join(heard), "the track bar's value read with its unit")
+        if orca_release() < 48:
+            heard = self.said_containing("the regulator and its track bar", "slider")
+            self.assertIn("Регулятор скорости frame", map(plain, heard))
+            slider = next(u for u in heard if "slider" in u)
+            self.assertIn("Время, за которое вы вводите одну букву:", slider, "the track bar named by its label")
+            self.assertIn("1 секунд", " ".join(heard), "the track bar's value read with its unit")
+        else:
+            # Orca 48 reads the keyboard on its own and, handling Ctrl+U after
+            # the regulator is up, takes its track bar for its focus without
+            # a word; the focus event that follows is then not presented. Only
+            # the window is heard; the track bar's value below still is.
+            heard = self.said_containing("the regulator", "Регулятор скорости frame")
         self.xs.key("Right")
         heard = self.said_containing("the new value", "2 секунд")
         self.assertEqual([plain(u) for u in heard], ["2 секунд"], "the value with its unit, no bare number")
@@ -249,11 +256,11 @@ class TrainerWithOrca(base.TrainerTestCase):
         self.finish()
 
     def test_the_layout_hint_is_spoken_once(self):
-        self.said_containing("the main window", "Esc push button")
+        self.said_containing("the main window", f"Esc {BUTTON}")
         self.set_slowest_pace()
         self.said("the regulator")
         self.start()
-        self.said_containing("the main window active again", "Quoravex frame.")
+        self.said("the main window active again", lambda h: any(map(main_window, h)))
         # Ы, В and А with the Russian group: never targets of an English exercise.
         self.xs.use_layout("ru")
         for key in ("Cyrillic_yeru", "Cyrillic_ve", "Cyrillic_a"):

@@ -670,6 +670,7 @@ class DeadKeysOnX(LabelsOnTheBus):
         cls.xs.set_keymap("us,ru", "intl,")
 
     def test_a_dead_key_and_the_next_key_type_one_character_judged_as_any_other(self):
+        self.wait_first_key_marked()  # the window takes keys from then on
         self.set_slowest_pace()
         self.start_exercise()
         # Level 1 targets F, J or space: every character here is a wrong key.
@@ -702,6 +703,7 @@ class DeadKeysOnX(LabelsOnTheBus):
 
 class LayoutHintOnX(LabelsOnTheBus):
     def test_latin_letters_in_a_russian_exercise_bring_a_hint_that_a_right_key_takes_away(self):
+        self.wait_first_key_marked()  # the window takes keys from then on
         self.set_slowest_pace()
         self.switch_to_russian()
         self.xs.use_layout("us")  # the group a Russian exercise should not be typed in
