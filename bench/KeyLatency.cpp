@@ -143,12 +143,7 @@ int ReportLatency(const std::string& program, int keys) {
     Watcher watcher(dpy);
     const Started started = StartProgram(program, ProgramEnvironment(display, root), root + "/work");
     pid = started.pid;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (!watcher.painted_ && Clock::now() < deadline) {
-      watcher.Pump(std::chrono::milliseconds(watcher.first_ != 0 ? 2 : 20));
-      if (watcher.GrabDue()) watcher.CheckPaint();
-    }
-    if (!watcher.painted_) failure = "no paint within 20 s";
+    if (!watcher.WaitForFirstPaint(std::chrono::seconds(20))) failure = "no paint within 20 s";
     if (failure.empty()) {
       PumpFor(watcher, 0.5);
       FocusMain(dpy, watcher);

@@ -507,12 +507,7 @@ Typing MeasureTyping(const std::string& program, int letters) {
     Watcher watcher(dpy);
     const Started started = StartProgram(program, ProgramEnvironment(display, root), root + "/work");
     pid = started.pid;
-    const auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (!watcher.painted_ && Clock::now() < deadline) {
-      watcher.Pump(std::chrono::milliseconds(watcher.first_ != 0 ? 2 : 20));
-      if (watcher.GrabDue()) watcher.CheckPaint();
-    }
-    if (!watcher.painted_) typing.failure = "no paint within 20 s";
+    if (!watcher.WaitForFirstPaint(std::chrono::seconds(20))) typing.failure = "no paint within 20 s";
     if (typing.failure.empty()) {
       // Start: Ctrl+S opens the start box, Enter closes it, and the first target is drawn.
       PumpFor(watcher, 0.5);

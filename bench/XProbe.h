@@ -95,6 +95,17 @@ class Watcher {
 
   bool GrabDue() const { return first_ != 0 && !painted_ && Clock::now() - lastGrab_ >= std::chrono::milliseconds(2); }
 
+  // Reads the server until the first window has painted or `limit` has
+  // passed; whether it painted.
+  bool WaitForFirstPaint(std::chrono::seconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (!painted_ && Clock::now() < deadline) {
+      Pump(std::chrono::milliseconds(first_ != 0 ? 2 : 20));
+      if (GrabDue()) CheckPaint();
+    }
+    return painted_;
+  }
+
   Window first_ = 0;
   Clock::time_point mappedAt_;
   bool painted_ = false;
