@@ -14,11 +14,18 @@ namespace {
 
 bool Set(const char* value) { return value != nullptr && *value != '\0'; }
 
+// The probes' connections that were answered, held until Qt has its own.
+xcb_connection_t* heldX11 = nullptr;
+int heldWayland = -1;
+
 bool X11Answers(const char* display) {
   xcb_connection_t* connection = xcb_connect(display, nullptr);
-  const bool answers = xcb_connection_has_error(connection) == 0;
-  xcb_disconnect(connection);
-  return answers;
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return false;
+  }
+  heldX11 = connection;
+  return true;
 }
 
 // Where the Wayland client library looks: the socket handed over in
@@ -39,9 +46,12 @@ bool WaylandAnswers(const char* waylandDisplay) {
   path.copy(address.sun_path, path.size());
   const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (socket < 0) return false;
-  const bool answers = ::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-  ::close(socket);
-  return answers;
+  if (::connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(socket);
+    return false;
+  }
+  heldWayland = socket;
+  return true;
 }
 
 // The names of displays that did not answer, each once.
@@ -105,6 +115,13 @@ const PlatformChoice& EnvironmentPlatform() {
     });
   }();
   return choice;
+}
+
+void ReleaseDisplayProbes() {
+  if (heldX11 != nullptr) xcb_disconnect(heldX11);
+  if (heldWayland >= 0) ::close(heldWayland);
+  heldX11 = nullptr;
+  heldWayland = -1;
 }
 
 }  // namespace forms

@@ -31,7 +31,11 @@ PlatformChoice ChoosePlatform(const char* qpaPlatform, const char* display, cons
                               const DisplayProbe& answers);
 
 // The choice for this process's environment, made once: each display is
-// probed at most once, by one connection closed at once.
+// probed at most once, by one connection.
 const PlatformChoice& EnvironmentPlatform();
+
+// Closes the probes' connections that were answered, once Qt has connected:
+// an X server lets a client in some 50 ms late when another has just gone.
+void ReleaseDisplayProbes();
 
 }  // namespace forms

@@ -111,6 +111,7 @@ void TApplication::Initialize() {
       argc = 3;
     }
     new QApplication(argc, argv);
+    forms::ReleaseDisplayProbes();
     forms::FollowTheWindowSystemsFocus();
   }
   QApplication::setStyle(QStringLiteral("Fusion"));
