@@ -8,7 +8,6 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
-#include <QTest>
 #include <string>
 
 #include "TestForm.h"
@@ -31,24 +30,26 @@ class LongLine : public StandardFormTest {
   TEdit& line() const { return Find<TEdit>("Line"); }
   QLineEdit* edit() const { return static_cast<QLineEdit*>(line().Widget()); }
 
-  // Opens the line's context menu as the menu key does and clicks the item
+  // Opens the line's context menu as the menu key does and chooses the item
   // of Qt's standard menu that has `name`, or in Qt 6.4, which names none,
-  // QLineEdit's `text`; false when it is not there or not enabled.
+  // QLineEdit's `text`; false when it is not there or not enabled. Chosen as
+  // the menu does on a click (Qt 6.8's menu takes no click this soon after
+  // it opened).
   bool ChooseFromContextMenu(const char* name, const char* text) const {
     QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(5, 5), edit()->mapToGlobal(QPoint(5, 5)));
     QApplication::sendEvent(edit(), &open);
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     if (menu == nullptr) return false;
+    QAction* chosen = nullptr;
     for (QAction* action : menu->actions()) {
       const bool named = action->objectName().isEmpty()
                              ? action->text().section('\t', 0, 0) == QLineEdit::tr(text)
                              : action->objectName() == QLatin1String(name);
-      if (!named || !action->isEnabled()) continue;
-      QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
-      return QApplication::activePopupWidget() == nullptr;
+      if (named && action->isEnabled()) chosen = action;
     }
     menu->close();
-    return false;
+    if (chosen != nullptr) chosen->trigger();
+    return chosen != nullptr;
   }
 
   static constexpr std::size_t kLetters = 3300;
