@@ -119,8 +119,9 @@ void TEdit::SetText(const AnsiString& text) {
   } else if (cut == text_) {
     long_->Show(oldLength, oldLength);
   } else {
+    const AnsiString old = text_;
     text_ = cut;
-    long_->Replaced(text_.Length());
+    long_->Replaced(0, old.View(), text_.Length(), text_.Length());
     Changed();
   }
 }
@@ -170,11 +171,12 @@ void TEdit::SetSelText(const AnsiString& text) {
     return;
   }
   std::string spliced(text_.View());
+  const std::string removed = spliced.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
   spliced.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), text.View());
   const int caret = start + text.Length();
   const bool changed = spliced != text_.View();
   text_ = AnsiString(std::move(spliced));
-  long_->Replaced(caret);
+  long_->Replaced(start, removed, text.Length(), caret);
   if (changed) Changed();
 }
 

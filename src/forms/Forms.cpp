@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "DisplayChoice.h"
 #include "qt/Accessibility.h"
 #include "qt/FormBuilder.h"
 #include "qt/KeyboardGroups.h"
@@ -109,12 +110,12 @@ void TApplication::Initialize() {
     static char platform[16] = "";
     static char* argv[] = {name, option, platform, nullptr};
     static int argc = 1;
-    if (const char* preferred = forms::PreferredPlatform(std::getenv("QT_QPA_PLATFORM"), std::getenv("DISPLAY"),
-                                                         std::getenv("WAYLAND_DISPLAY"))) {
+    if (const char* preferred = forms::EnvironmentPlatform().platform) {
       std::snprintf(platform, sizeof platform, "%s", preferred);
       argc = 3;
     }
     new QApplication(argc, argv);
+    forms::ReleaseDisplayProbes();
     forms::FollowTheWindowSystemsFocus();
     forms::TranslateQtIntoRussian();
     forms::InstallMenuKeys(forms::CharactersOfKey);

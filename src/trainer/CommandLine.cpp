@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "forms/DisplayChoice.h"
+
 namespace {
 
 constexpr const char* kUsage =
@@ -82,6 +84,16 @@ int AnswerCommandLine(int argc, const char* const* argv) {
         "quoravex: нет графического дисплея: не заданы ни DISPLAY, ни WAYLAND_DISPLAY; "
         "запустите тренажёр в графическом сеансе\n",
         stderr);
+    return 1;
+  }
+  // Qt aborts where the display it is to use does not answer (a DISPLAY left
+  // behind by a server that has gone, in tmux or over ssh).
+  const std::string unreachable = forms::EnvironmentPlatform().unreachable;
+  if (!unreachable.empty()) {
+    std::fprintf(stderr,
+                 "quoravex: не удаётся подключиться к графическому дисплею: %s; "
+                 "запустите тренажёр в графическом сеансе\n",
+                 unreachable.c_str());
     return 1;
   }
   return -1;

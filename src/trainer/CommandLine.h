@@ -24,5 +24,6 @@ bool HasDisplay(const std::function<std::string(const char*)>& variable);
 
 // Answers the command line and checks the display, printing what is to be
 // said. Returns the exit code when the program is to end here (0 after --help
-// and --version, 2 for a wrong argument, 1 without a display), -1 to go on.
+// and --version, 2 for a wrong argument, 1 without a display or when none of
+// those named answers), -1 to go on.
 int AnswerCommandLine(int argc, const char* const* argv);

@@ -3,12 +3,13 @@ session runs them, and what a screen reader reads there: the push buttons of
 an application, with their names and places on the screen."""
 
 import os
+import re
 import signal
 import subprocess
 
 import dbus
 
-from xsession import wait_for
+from xsession import stop, wait_for
 
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 COMPONENT = "org.a11y.atspi.Component"
@@ -50,7 +51,9 @@ class AccessibilityBus:
                 except dbus.DBusException:
                     return None
 
-            self._bus = dbus.bus.BusConnection(wait_for(accessibility_address, timeout, "the accessibility bus"))
+            self._bus_address = wait_for(accessibility_address, timeout, "the accessibility bus")
+            self._bus = dbus.bus.BusConnection(self._bus_address)
+            self._log_dir = root
         except BaseException:
             self.close()
             raise
@@ -70,6 +73,20 @@ class AccessibilityBus:
                 process.wait()
         self._session.stdout.close()
         self._log.close()
+
+    def listen(self, *events):
+        """Registers for the events ("object:text-changed") as a screen reader
+        does, so that applications send them, and records what they send.
+        The registration lasts while this bus object does."""
+        registry = self._bus.get_object("org.a11y.atspi.Registry", "/org/a11y/atspi/registry")
+        arguments = len(re.findall(r'<arg[^>]*direction="in"', re.search(
+            r'<method name="RegisterEvent">.*?</method>',
+            str(registry.Introspect(dbus_interface="org.freedesktop.DBus.Introspectable")), re.S).group(0)))
+        for event in events:
+            # The event, then (where the registry takes them) properties and the application's name.
+            registry.RegisterEvent(event, *[dbus.Array([], signature="s"), ""][:arguments - 1],
+                                   dbus_interface="org.a11y.atspi.Registry")
+        return EventLog(self._bus_address, self._log_dir)
 
     def applications(self):
         """(bus name, path) of each application that the registry knows."""
@@ -123,3 +140,27 @@ class AccessibilityBus:
                 found.append((str(name), tuple(int(v) for v in extents)))
             pending += [tuple(child) for child in node.GetChildren(dbus_interface=ACCESSIBLE)]
         return found
+
+
+class EventLog:
+    """The object events sent on the accessibility bus, as dbus-monitor
+    prints them into a file."""
+
+    SIGNAL = re.compile(r'^signal .*? path=([^;]+); interface=org\.a11y\.atspi\.Event\.Object; member=(\w+)\n'
+                        r'\s+string "(.*)"\n\s+int32 (-?\d+)\n\s+int32 (-?\d+)\n\s+variant\s+(?:string "(.*)")?', re.M)
+
+    def __init__(self, address, folder):
+        self._path = os.path.join(folder, f"events-{len(os.listdir(folder))}.log")
+        with open(self._path, "wb") as out:
+            self._monitor = subprocess.Popen(
+                ["dbus-monitor", "--address", address, "type='signal',interface='org.a11y.atspi.Event.Object'"],
+                stdin=subprocess.DEVNULL, stdout=out, stderr=subprocess.STDOUT)
+
+    def close(self):
+        stop(self._monitor)
+
+    def events(self):
+        """(path, member, detail, detail1, detail2, text) of each event so far."""
+        with open(self._path, encoding="utf-8", errors="replace") as log:
+            return [(path, member, detail, int(one), int(two), text or "")
+                    for path, member, detail, one, two, text in self.SIGNAL.findall(log.read())]

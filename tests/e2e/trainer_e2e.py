@@ -659,6 +659,31 @@ class TrainerOnTheAccessibilityBus(LabelsOnTheBus):
                          ("А", "О", "Пробел"), "names after the switch to the Russian layout")
         self.exit_from_menu()
 
+    def test_the_typed_line_reports_each_letter_at_its_place_in_the_whole_line(self):
+        # Far more letters than the part of the line that its widget holds.
+        count = 400
+        log = self.bus.listen("object:text-changed", "object:text-caret-moved")
+        self.addCleanup(log.close)
+        self.start_exercise()
+        self.xs.key(*["q"] * count)  # wrong keys, each shown in the typed line
+
+        def inserted():
+            letters = [e for e in log.events() if e[1] == "TextChanged" and e[2] == "insert" and e[5] == "Q"]
+            return letters if len(letters) >= count else None
+
+        letters = wait_for(inserted, REACTION, f"{count} typed letters reported inserted",
+                           seen=lambda: str(log.events()[-6:]))
+        line = letters[0][0]
+        self.assertEqual({path for path, *_ in letters}, {line}, "the letters of one line")
+        self.assertEqual([(one, two) for _, _, _, one, two, _ in letters], [(i, 1) for i in range(count)],
+                         "each letter inserted at its place in the whole line")
+        changes = [e for e in log.events() if e[0] == line and e[1] == "TextChanged"]
+        self.assertEqual(len(changes), count, f"only the letters, no part taken afresh: {changes[-3:]}")
+        carets = [one for path, member, _, one, _, _ in log.events() if path == line and member == "TextCaretMoved"]
+        self.assertEqual(carets[-1:], [count], "the caret after the last letter")
+        self.finish_exercise(mismatch=True)
+        self.exit_from_menu()
+
 
 class DeadKeysOnX(LabelsOnTheBus):
     """The US international keymap: the apostrophe and grave keys are dead

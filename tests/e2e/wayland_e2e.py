@@ -179,6 +179,16 @@ class TypingOnNativeWayland(e2e.LabelsOnTheBus, SwayTestCase):
         self.wait_labels("dead acute + space to type an apostrophe, one error", pressed="'", errors="1")
 
 
+class TrainerOnWaylandBesideAStaleXDisplay(TrainerOnNativeWayland):
+    """An X display left behind by a server that has gone (tmux, ssh) gives
+    way to the Wayland display that answers."""
+
+    def environment(self, root):
+        free = next(n for n in range(917, 1000)
+                    if not any(os.path.exists(p) for p in (f"/tmp/.X11-unix/X{n}", f"/tmp/.X{n}-lock")))
+        return dict(super().environment(root), DISPLAY=f":{free}")
+
+
 class TrainerOnWaylandByRequest(TrainerOnNativeWayland):
     """A platform the environment names wins, also over an X display."""
 

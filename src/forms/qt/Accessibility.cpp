@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "LongLine.h"
 #include "Widgets.h"
 
 namespace forms {
@@ -58,13 +59,15 @@ void Forward(QAccessibleEvent* event) {
 // of hidden fields (a selection moved in a hidden edit field is spoken as
 // "selected"). A
 // control described by the text that shows its value has its value read as
-// that text (announced when it changes), not as a bare number.
+// that text (announced when it changes), not as a bare number. A long line
+// speaks of its whole text, not of the part its widget holds.
 void Filter(QAccessibleEvent* event) {
   const auto* widget = qobject_cast<const QWidget*>(event->object());
   if (widget != nullptr && !widget->isWindow() && !widget->isVisible() && event->type() != QAccessible::ObjectHide)
     return;
   if (widget != nullptr && event->type() == QAccessible::ValueChanged && widget->property(kDescribed).toBool())
     return;
+  if (TakenByLongLine(*event)) return;
   Forward(event);
 }
 

@@ -1,9 +1,12 @@
 #include "LongLine.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <algorithm>
 
 #include "QtText.h"
@@ -17,6 +20,7 @@ LongLine::LongLine(QLineEdit* edit, const AnsiString* whole) : QObject(edit), ed
   QObject::connect(edit_, &QLineEdit::cursorPositionChanged, this, [this] { FollowUser(); });
   QObject::connect(edit_, &QLineEdit::selectionChanged, this, [this] { FollowUser(); });
   Rebuild(whole_->Length(), whole_->Length());
+  toldAnchor_ = toldCaret_ = whole_->Length();
   InstallLongLineAccessibility(edit_);
 }
 
@@ -88,13 +92,19 @@ void LongLine::Appended(int oldSize) {
   // field shows, is cut afresh at the end.
   if (oldEnd != oldSize || oldSize > size || partPx_ + Distance(oldEnd, size) > 3 * Margin()) {
     Rebuild(size, size);
-    return;
+  } else {
+    partPx_ += Distance(oldEnd, size);
+    length_ = size - offset_;
+    updating_ = true;
+    edit_->setText(edit_->text() + ToQt(AnsiString(Whole().substr(static_cast<std::size_t>(oldEnd)))));
+    updating_ = false;
   }
-  partPx_ += Distance(oldEnd, size);
-  length_ = size - offset_;
-  updating_ = true;
-  edit_->setText(edit_->text() + ToQt(AnsiString(Whole().substr(static_cast<std::size_t>(oldEnd)))));
-  updating_ = false;
+  if (oldSize <= size) TellChange(oldSize, {}, size - oldSize);
+}
+
+void LongLine::Replaced(int at, std::string_view removed, int inserted, int caret) {
+  Rebuild(caret, caret);
+  TellChange(at, removed, inserted);
 }
 
 void LongLine::Show(int anchor, int caret) {
@@ -106,11 +116,40 @@ void LongLine::Show(int anchor, int caret) {
                       (end == size || Distance(hi, end) >= Margin());
   if (!inside) {
     Rebuild(anchor, caret);
-    return;
+  } else {
+    updating_ = true;
+    Place(anchor, caret);
+    updating_ = false;
   }
-  updating_ = true;
-  Place(anchor, caret);
-  updating_ = false;
+  TellCaret();
+}
+
+namespace {
+
+// Later Qt releases name the actions of the standard menu; in Qt 6.4 Select
+// All is known by its text, which is QLineEdit's own in whatever translation
+// is loaded.
+bool IsSelectAll(const QAction* action) {
+  if (!action->objectName().isEmpty()) return action->objectName() == QLatin1String("select-all");
+  return action->text().section(QLatin1Char('\t'), 0, 0) == QLineEdit::tr("Select All");
+}
+
+}  // namespace
+
+// Qt's own menu, whose Select All would select the part only. Copy needs
+// nothing: the part always holds the whole selection.
+void LongLine::ShowContextMenu(const QPoint& at) {
+  QMenu* menu = edit_->createStandardContextMenu();
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (QAction* action : menu->actions()) {
+    if (!IsSelectAll(action)) continue;
+    action->disconnect(edit_);
+    const int size = whole_->Length();
+    const bool allSelected = std::min(Anchor(), Caret()) == 0 && std::max(Anchor(), Caret()) == size;
+    action->setEnabled(size > 0 && !allSelected);
+    QObject::connect(action, &QAction::triggered, this, [this] { Show(0, whole_->Length()); });
+  }
+  menu->popup(at);
 }
 
 // The user moves the caret or the selection with the keyboard or the mouse:
@@ -144,6 +183,9 @@ bool LongLine::eventFilter(QObject* watched, QEvent* event) {
       }
       return true;
     }
+    case QEvent::ContextMenu:
+      ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+      return true;
     case QEvent::MouseButtonRelease:
       QMetaObject::invokeMethod(this, [this] { FollowUser(); }, Qt::QueuedConnection);
       return false;

@@ -3,7 +3,10 @@
 // a time. Qt lays out and paints everything a QLineEdit holds, on every change,
 // so the widget holds only a part of the text: the stretch around the caret
 // that fills the field with a margin on either side. The whole text stays with
-// the control that owns it; the caret and the selection are counted in it.
+// the control that owns it; the caret and the selection are counted in it, as
+// are the positions that assistive technology is told and the context menu's
+// Select All.
+#include <QAccessible>
 #include <QObject>
 #include <array>
 #include <string_view>
@@ -11,6 +14,7 @@
 #include "../AnsiString.h"
 
 class QLineEdit;
+class QPoint;
 
 namespace forms {
 
@@ -24,8 +28,9 @@ class LongLine : public QObject {
   // the caret goes to its end and the selection is dropped, as when a
   // QLineEdit's text is set.
   void Appended(int oldSize);
-  // After any other change of the whole text: the caret goes to `caret`.
-  void Replaced(int caret) { Rebuild(caret, caret); }
+  // After any other change of the whole text, where `removed` gave way to the
+  // `inserted` characters now at `at`: the caret goes to `caret`.
+  void Replaced(int at, std::string_view removed, int inserted, int caret);
   // Selects from `anchor` to `caret` (equal: no selection) and shows the part
   // around them. Positions are in the whole text, within its bounds.
   void Show(int anchor, int caret);
@@ -39,6 +44,14 @@ class LongLine : public QObject {
   // advances of single characters.
   int Distance(int from, int to) const;
 
+  // Assistive technology hears of the whole text, never of the part
+  // (LongLineAccessible.cpp). The widget's own reports are taken away: of a
+  // change, because the line tells it itself; of a caret move or a selection,
+  // because it stands for the line's caret and selection, told in whole-text
+  // positions where they differ from what was told last. Whether a report of
+  // that type is taken.
+  bool TakeWidgetReport(QAccessible::Event type);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -49,14 +62,26 @@ class LongLine : public QObject {
   void Rebuild(int anchor, int caret);
   void Place(int anchor, int caret);  // selection within the current part
   void FollowUser();
+  void ShowContextMenu(const QPoint& at);
+  // What assistive technology is to hear: a change of the text, where
+  // `inserted` characters at `at` replaced `removed`, then the caret.
+  void TellChange(int at, std::string_view removed, int inserted);
+  void TellCaret();
 
   QLineEdit* edit_;
   const AnsiString* whole_;
   int offset_ = 0;    // whole-text position of the part's first character
   int length_ = 0;    // characters in the part
   int partPx_ = 0;    // its width by the advances
-  bool updating_ = false;
+  bool updating_ = false;  // the line sets the widget's text or selection
+  bool telling_ = false;   // the line's own report to assistive technology is on its way
+  int toldAnchor_ = 0;     // the selection assistive technology knows of
+  int toldCaret_ = 0;
   mutable std::array<int, 256> advances_{};  // 0: not measured yet
 };
+
+// Whether the event is a long line's widget reporting on its part, to be
+// heard no further (see TakeWidgetReport).
+bool TakenByLongLine(const QAccessibleEvent& event);
 
 }  // namespace forms

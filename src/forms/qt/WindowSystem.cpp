@@ -15,8 +15,6 @@ namespace forms {
 
 namespace {
 
-bool Set(const char* value) { return value != nullptr && *value != '\0'; }
-
 // The X connection of the xcb platform; null on any other.
 xcb_connection_t* X11Connection() {
   if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
@@ -70,13 +68,6 @@ class ActivationMessages : public QAbstractNativeEventFilter {
 };
 
 }  // namespace
-
-const char* PreferredPlatform(const char* qpaPlatform, const char* display, const char* waylandDisplay) {
-  if (Set(qpaPlatform)) return nullptr;
-  if (Set(display)) return "xcb";
-  if (Set(waylandDisplay)) return "wayland";
-  return nullptr;
-}
 
 bool WindowManagerRuns() {
   const QString platform = QGuiApplication::platformName();

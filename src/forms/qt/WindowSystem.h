@@ -1,16 +1,9 @@
 #pragma once
-// Which Qt platform the program runs on, and which window decides what is
-// active: the form library's one place for both.
+// Which window decides what is active, on the Qt platform the program runs
+// on (chosen before Qt starts, in DisplayChoice.h).
 class QWidget;
 
 namespace forms {
-
-// The platform to ask Qt for, from the environment's QT_QPA_PLATFORM, DISPLAY
-// and WAYLAND_DISPLAY (null when unset): none when QT_QPA_PLATFORM names one;
-// X11 wherever there is an X display, also XWayland in a Wayland session, since
-// only X11 lets a window ask for its place; native Wayland without one; null
-// leaves the choice to Qt.
-const char* PreferredPlatform(const char* qpaPlatform, const char* display, const char* waylandDisplay);
 
 // Whether a window manager decides which window is active: a Wayland
 // compositor always, on X11 one that announces itself on the root window.
