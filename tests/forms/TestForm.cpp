@@ -1,5 +1,7 @@
 #include "TestForm.h"
 
+#include "forms/qt/WindowSystem.h"
+
 #include <QApplication>
 #include <QTest>
 #include <QWindow>
@@ -66,7 +68,7 @@ const TFormLayout& StandardLayout() {
 
 bool FormsTest::Activate(TForm& form) {
   form.Show();
-  QApplication::setActiveWindow(form.Window());
+  forms::ForceActiveWindow(form.Window());
   return QTest::qWaitForWindowActive(form.Window());
 }
 

@@ -83,12 +83,21 @@ void FollowTheWindowSystemsFocus() {
   QCoreApplication::instance()->installNativeEventFilter(&filter);
 }
 
+void ForceActiveWindow(QWidget* window) {
+  // Deprecated since Qt 6.5 in favour of activateWindow(), which only asks the
+  // platform; nothing else makes a window active where no one answers.
+  QT_WARNING_PUSH
+  QT_WARNING_DISABLE_DEPRECATED
+  QApplication::setActiveWindow(window);
+  QT_WARNING_POP
+}
+
 void ActivateWhereNoWindowManager(QWidget* window) {
   if (WindowManagerRuns()) return;
   window->activateWindow();
   // The platform's answer to the request may come later or never; the
   // program goes on typing now.
-  if (QApplication::activeWindow() != window) QApplication::setActiveWindow(window);
+  if (QApplication::activeWindow() != window) ForceActiveWindow(window);
 }
 
 namespace {

@@ -21,6 +21,9 @@ void FollowTheWindowSystemsFocus();
 // none runs it is so at once.
 void ActivateWhereNoWindowManager(QWidget* window);
 
+// Makes Qt count `window` as active now, whatever the platform answers.
+void ForceActiveWindow(QWidget* window);
+
 // The activation handed back to `window` after a modal box, where no window
 // manager does it: once the event loop runs, as a window manager's would, so
 // that a focus move the caller makes first is the one presented.
