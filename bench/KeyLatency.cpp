@@ -18,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -71,9 +72,18 @@ std::optional<KeySym> LitKey(const Image& shot) {
   if (!shot.image) return std::nullopt;
   XImage* image = shot.image.get();
   int left = image->width, right = -1, top = image->height, bottom = -1;
+  // Read straight from the image where it holds 32-bit pixels: XGetPixel on
+  // every pixel of every key's shot would make the benchmark a load of its own.
+  const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
+  const auto pixel = [&](int x, int y) -> unsigned long {
+    if (!direct) return XGetPixel(image, x, y);
+    std::uint32_t value;
+    std::memcpy(&value, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line + 4 * x, sizeof value);
+    return value;
+  };
   for (int y = kKeysFromY; y < image->height; ++y)
     for (int x = 0; x < image->width; ++x)
-      if ((XGetPixel(image, x, y) & 0xFFFFFF) == kLitFace) {
+      if ((pixel(x, y) & 0xFFFFFF) == kLitFace) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }

@@ -190,12 +190,13 @@ class Stream {
   }
 
   // Waits until the stream has played what it holds, or takes on the next
-  // tone into `request` as soon as there is one. False when the device has
-  // been given up.
+  // tone into `request` as soon as there is one: `next(wait)` waits up to
+  // `wait` for it. False when the device has been given up.
   template <typename Next>
   bool PlayOut(Clock::time_point giveUp, std::optional<Request>& request, Next&& next) {
+    microseconds wait{0};
     for (;;) {
-      request = next();
+      request = next(wait);
       if (request) return true;
       snd_pcm_sframes_t delay = 0;
       if (snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING || snd_pcm_delay(pcm_, &delay) < 0 || delay <= 0) {
@@ -203,9 +204,8 @@ class Stream {
         return true;
       }
       if (Clock::now() >= giveUp) return Stop();
-      // Check back soon enough for a newer tone, or once this one is over.
-      const auto left = microseconds(std::int64_t{delay} * 1000000 / kRate);
-      std::this_thread::sleep_for(std::clamp<microseconds>(left, microseconds(500), milliseconds(2)));
+      // Asleep until this tone is over, unless a newer one wakes the worker.
+      wait = std::max(microseconds(std::int64_t{delay} * 1000000 / kRate), microseconds(500));
     }
   }
 
@@ -301,7 +301,7 @@ class Player {
         self.outOfAlsaBy = Clock::now() + (stream.IsOpen() ? milliseconds(0) : kOpenLimit) +
                            milliseconds(request.duration) + kPlaySlack;
         lock.unlock();
-        stream.Play(request, [&] { return Next(self); });
+        stream.Play(request, [&](microseconds wait) { return Next(self, wait); });
         lock.lock();
       } else {
         const bool open = holdOpen_;
@@ -328,9 +328,11 @@ class Player {
     stream.Close();
   }
 
-  // A tone that came while the worker was playing, if it may still begin.
-  std::optional<Request> Next(Worker& self) {
-    const std::scoped_lock lock(mutex_);
+  // A tone that came while the worker was playing, or comes within `wait`,
+  // if it may still begin.
+  std::optional<Request> Next(Worker& self, microseconds wait) {
+    std::unique_lock lock(mutex_);
+    if (wait > microseconds(0)) self.wake.wait_for(lock, wait, [&] { return self.leftBehind || pending_; });
     // A worker left behind plays nothing more: the pending tone is the new worker's.
     if (self.leftBehind || !pending_) return std::nullopt;
     std::optional<Request> next;

@@ -8,6 +8,8 @@
 #include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QStyle>
+#include <QStyleFactory>
 #include <string>
 
 #include "TestForm.h"
@@ -15,6 +17,24 @@
 #include "forms/qt/QtText.h"
 
 namespace {
+
+// Pixels in which two pictures of one size differ by more than `tolerance` in
+// a channel; all of them when the sizes differ.
+int Differing(const QImage& a, const QImage& b, int tolerance) {
+  if (a.size() != b.size()) return a.width() * a.height() + 1;
+  const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+  const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+  int count = 0;
+  for (int row = 0; row < x.height(); ++row)
+    for (int column = 0; column < x.width(); ++column) {
+      const QRgb p = x.pixel(column, row);
+      const QRgb q = y.pixel(column, row);
+      const int most = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+      if (most > tolerance) ++count;
+    }
+  return count;
+}
 
 class LongLine : public StandardFormTest {
  protected:
@@ -70,6 +90,53 @@ TEST_F(LongLine, TheContextMenuSelectsAndCopiesTheWholeLine) {
   line().SetSelLength(250);
   ASSERT_TRUE(ChooseFromContextMenu("edit-copy", "&Copy"));
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), forms::ToQt(line().Text().SubString(3001, 250)).toStdString());
+}
+
+// Typed letter by letter, the line lays out and draws only about what the
+// field shows: every key press redraws the part.
+TEST_F(LongLine, LetterByLetterThePartStaysAboutAsWideAsTheField) {
+  line().SetText("");
+  const QFontMetrics metrics = edit()->fontMetrics();
+  int widest = 0;
+  for (int i = 0; i < 2000; ++i) {
+    line().SetText(line().Text() + AnsiString(i % 5 == 4 ? " " : "\xE6"));  // ж
+    widest = std::max(widest, metrics.horizontalAdvance(edit()->text()));
+  }
+  EXPECT_EQ(line().Text().Length(), 2000);
+  EXPECT_GE(widest, edit()->width()) << "the part does not fill the field";
+  EXPECT_LT(widest, 2 * edit()->width());
+  EXPECT_TRUE(forms::ToQt(line().Text()).endsWith(edit()->text())) << "the part is not the end of the line";
+}
+
+// The frame is drawn once and copied: it must look as Fusion draws it, at
+// every size and whether the field has the focus or not.
+TEST_F(LongLine, ItsFrameLooksAsTheStyleDrawsIt) {
+  ASSERT_EQ(QApplication::style()->name().toLower(), "fusion");
+  ASSERT_NE(edit()->style(), QApplication::style()) << "the frame is not kept";
+  QStyle* plain = QStyleFactory::create("fusion");
+  QStyle* kept = edit()->style();
+  const auto drawnBoth = [&] {
+    const QImage copied = edit()->grab().toImage();
+    edit()->setStyle(plain);
+    const QImage drawn = edit()->grab().toImage();
+    edit()->setStyle(kept);
+    return std::pair{copied, drawn};
+  };
+  for (const bool focused : {false, true}) {
+    for (const int width : {edit()->width(), edit()->width() / 2}) {
+      SCOPED_TRACE(testing::Message() << "focused " << focused << ", width " << width);
+      edit()->resize(width, edit()->height());
+      if (focused) edit()->setFocus();
+      else edit()->clearFocus();
+      QApplication::processEvents();
+      ASSERT_EQ(edit()->hasFocus(), focused);
+      const auto [copied, drawn] = drawnBoth();
+      // Laid over the field, the copy's half-transparent strokes may round
+      // one level apart from strokes drawn onto it; nothing more.
+      EXPECT_EQ(Differing(copied, drawn, 1), 0);
+    }
+  }
+  delete plain;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <algorithm>
 
+#include "FrameCache.h"
 #include "QtText.h"
 
 namespace forms {
@@ -17,6 +18,7 @@ void InstallLongLineAccessibility(QLineEdit* edit);  // LongLineAccessible.cpp
 
 LongLine::LongLine(QLineEdit* edit, const AnsiString* whole) : QObject(edit), edit_(edit), whole_(whole) {
   edit_->installEventFilter(this);
+  CacheFrame(edit_);
   QObject::connect(edit_, &QLineEdit::cursorPositionChanged, this, [this] { FollowUser(); });
   QObject::connect(edit_, &QLineEdit::selectionChanged, this, [this] { FollowUser(); });
   Rebuild(whole_->Length(), whole_->Length());
@@ -49,6 +51,9 @@ int LongLine::Distance(int from, int to) const {
 // As wide as the field and a little more: whichever way the field scrolls to
 // keep the caret in view, it finds characters of the part to show.
 int LongLine::Margin() const { return std::max(edit_->width(), 64) + 32; }
+
+// How far past the margin an appended part grows before it is cut afresh.
+constexpr int kGrowth = 64;
 
 int LongLine::Caret() const { return offset_ + edit_->cursorPosition(); }
 
@@ -88,9 +93,11 @@ void LongLine::Place(int anchor, int caret) {
 void LongLine::Appended(int oldSize) {
   const int size = whole_->Length();
   const int oldEnd = offset_ + length_;
-  // A part that did not reach the old end, or has grown well past what the
-  // field shows, is cut afresh at the end.
-  if (oldEnd != oldSize || oldSize > size || partPx_ + Distance(oldEnd, size) > 3 * Margin()) {
+  // A part that did not reach the old end, or has grown past what the field
+  // shows by a few characters, is cut afresh at the end: the field lays out,
+  // measures and draws all of its text at every change, so the part is kept
+  // not much wider than the margin.
+  if (oldEnd != oldSize || oldSize > size || partPx_ + Distance(oldEnd, size) > Margin() + kGrowth) {
     Rebuild(size, size);
   } else {
     partPx_ += Distance(oldEnd, size);

@@ -7,6 +7,7 @@
 #include <QSvgRenderer>
 
 #include <map>
+#include <memory>
 #include <utility>
 
 namespace forms {
@@ -43,21 +44,23 @@ class SvgIconEngine : public QIconEngine {
   // Drawn by the SVG library the program links, not by Qt's run-time image
   // plugin: releases package that plugin apart (Debian 13 moved it out of
   // libqt6svg6), and a missing plugin would leave the picture blank.
-  QPixmap Render(const QSize& size) const {
+  // The text is parsed once, for the first size asked for.
+  QPixmap Render(const QSize& size) {
     if (size.isEmpty()) return {};
-    QSvgRenderer renderer(svg_);
-    if (!renderer.isValid()) return {};
-    const QSize natural = renderer.defaultSize();
+    if (!renderer_) renderer_ = std::make_unique<QSvgRenderer>(svg_);
+    if (!renderer_->isValid()) return {};
+    const QSize natural = renderer_->defaultSize();
     if (natural.isEmpty()) return {};
     QImage image(natural.scaled(size, Qt::KeepAspectRatio), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    renderer.render(&painter);
+    renderer_->render(&painter);
     painter.end();
     return QPixmap::fromImage(std::move(image));
   }
 
   QByteArray svg_;
+  std::unique_ptr<QSvgRenderer> renderer_;
   std::map<std::pair<int, int>, QPixmap> rendered_;
 };
 

@@ -1,0 +1,14 @@
+#pragma once
+// A line edit whose frame is drawn once for each size and state and then
+// copied. Fusion strokes the frame as antialiased paths, and for a wide field
+// that is repainted at every key press it costs more than the text itself.
+#include <QLineEdit>
+
+namespace forms {
+
+// Takes effect where the application's style is Fusion, whose frame depends
+// on nothing but the style option; other styles, which may animate their
+// frames, go on drawing them themselves.
+void CacheFrame(QLineEdit* edit);
+
+}  // namespace forms
