@@ -36,19 +36,19 @@ class TForm1 : public TForm {
   TMenuItem* N12 = nullptr;
   TMenuItem* N13 = nullptr;
 
-  void FormCreate(TObject* Sender);
-  void Button1KeyPress(TObject* Sender, char& Key);
-  void Timer1Timer(TObject* Sender);
-  void N2Click(TObject* Sender);
-  void N3Click(TObject* Sender);
-  void YR1Click(TObject* Sender);
-  void N12Click(TObject* Sender);
-  void N13Click(TObject* Sender);
-  void N9Click(TObject* Sender);
-  void N10Click(TObject* Sender);
-  void N5Click(TObject* Sender);
-  void N6Click(TObject* Sender);
-  void N7Click(TObject* Sender);
+  void FormCreate(TObject* Sender);                  // the window is made
+  void Button1KeyPress(TObject* Sender, char& Key);  // a letter typed on the keyboard
+  void Timer1Timer(TObject* Sender);                 // the pace ran out: the next target
+  void N2Click(TObject* Sender);                     // "Начать"
+  void N3Click(TObject* Sender);                     // "Закончить"
+  void YR1Click(TObject* Sender);                    // one of the 23 rows of "Уровень"
+  void N12Click(TObject* Sender);                    // "Английская"
+  void N13Click(TObject* Sender);                    // "Русская"
+  void N9Click(TObject* Sender);                     // "Автоопределние"
+  void N10Click(TObject* Sender);                    // "Уровень" of "Скорость": the regulator
+  void N5Click(TObject* Sender);                     // "Помощь"
+  void N6Click(TObject* Sender);                     // "О программе"
+  void N7Click(TObject* Sender);                     // "Выход"
 
   // The on-screen key that carries `Character`: the key numbered by the lowest
   // KeyList index holding it (case ignored), when that index is 1..71.

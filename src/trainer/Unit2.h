@@ -12,9 +12,9 @@ class TForm2 : public TForm {
   TButton* Button1 = nullptr;
   TRichEdit* RichEdit1 = nullptr;
 
-  void Button1Click(TObject* Sender);
-  void Timer1Timer(TObject* Sender);
-  void Edit1Change(TObject* Sender);
+  void Button1Click(TObject* Sender);  // "Начать"
+  void Timer1Timer(TObject* Sender);   // a second of the measurement passed
+  void Edit1Change(TObject* Sender);   // the word in the field changed
 
  protected:
   const TFormLayout& StoredLayout() const override;

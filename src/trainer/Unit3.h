@@ -12,7 +12,7 @@ class TForm3 : public TForm {
   TLabel* Label2 = nullptr;
 
   // Keeps Label2 in step with the position, whoever moved it.
-  void TrackBar1Change(TObject* Sender);
+  void TrackBar1Change(TObject* Sender);  // the regulator moved
 
  protected:
   const TFormLayout& StoredLayout() const override;

@@ -14,7 +14,7 @@ class TAboutBox : public TForm {
   TLabel* Comments = nullptr;
   TButton* OKButton = nullptr;
 
-  void OKButtonClick(TObject* Sender);
+  void OKButtonClick(TObject* Sender);  // "OK"
 
  protected:
   const TFormLayout& StoredLayout() const override;
