@@ -24,8 +24,9 @@ class AnsiString {
   // Up to `count` characters from position `start` (1-based); clipped to the text.
   AnsiString SubString(int start, int count) const;
 
-  // The bytes as a string of their own. View() looks at them without one,
-  // valid until this text or a copy of it changes.
+  // The bytes as a string of their own. View() looks at them without one:
+  // copies share their bytes, so a view of one copy is valid only until this
+  // text or any copy of it changes, an append to another copy included.
   const std::string& Bytes() const;
   std::string_view View() const { return {bytes_ ? bytes_->bytes.data() : "", length_}; }
   const char* c_str() const { return Bytes().c_str(); }
