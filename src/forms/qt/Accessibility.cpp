@@ -16,6 +16,7 @@
 #include <QVariant>
 
 #include "LongLine.h"
+#include "OwnChild.h"
 #include "Widgets.h"
 
 namespace forms {
@@ -101,9 +102,7 @@ void SendDescriptionChange(QWidget* control, const QString& text) {
 class AnnouncedText : public QObject {
  public:
   static AnnouncedText& Of(QWidget* control) {
-    // Not findChild: that needs a meta-object of the class's own in Qt 6.8.
-    for (QObject* child : control->children())
-      if (auto* found = dynamic_cast<AnnouncedText*>(child)) return *found;
+    if (auto* found = OwnChild<AnnouncedText>(control)) return *found;
     return *new AnnouncedText(control);
   }
 

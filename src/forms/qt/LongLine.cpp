@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "FrameCache.h"
+#include "OwnChild.h"
 #include "QtText.h"
 
 namespace forms {
@@ -26,12 +27,7 @@ LongLine::LongLine(QLineEdit* edit, const AnsiString* whole) : QObject(edit), ed
   InstallLongLineAccessibility(edit_);
 }
 
-LongLine* LongLine::Of(const QObject* edit) {
-  if (edit == nullptr) return nullptr;
-  for (QObject* child : edit->children())
-    if (auto* line = dynamic_cast<LongLine*>(child)) return line;
-  return nullptr;
-}
+LongLine* LongLine::Of(const QObject* edit) { return OwnChild<LongLine>(edit); }
 
 int LongLine::Advance(unsigned char byte) const {
   int& advance = advances_[byte];

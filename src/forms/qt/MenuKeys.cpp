@@ -80,9 +80,14 @@ class MenuKeys : public QObject {
     QWidget* first = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
     if (widget == nullptr || widget != first) return false;
     if (auto* bar = qobject_cast<QMenuBar*>(widget)) return Retyped(bar, key);
+    // Every typed key passes here: only F10 and Alt with a key look for the bar.
+    const Qt::KeyboardModifiers modifiers = key.modifiers();
+    const bool f10 = key.key() == Qt::Key_F10 && modifiers == Qt::NoModifier;
+    const bool alt = (modifiers & Qt::AltModifier) && !(modifiers & (Qt::ControlModifier | Qt::MetaModifier));
+    if (!f10 && !alt) return false;
     auto* bar = widget->window()->findChild<QMenuBar*>();
     if (bar == nullptr || !bar->isVisible()) return false;
-    if (key.key() == Qt::Key_F10 && key.modifiers() == Qt::NoModifier) {
+    if (f10) {
       const QList<QAction*> actions = bar->actions();
       const auto found = std::find_if(actions.begin(), actions.end(), Choosable);
       if (found == actions.end()) return false;
@@ -90,8 +95,6 @@ class MenuKeys : public QObject {
       fromF10_ = QApplication::activePopupWidget() != nullptr;
       return true;
     }
-    if (!(key.modifiers() & Qt::AltModifier) || (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier)))
-      return false;
     // Qt has matched the typed character already; this key press is one it found no shortcut for.
     const auto [character, action] = Match(bar->actions(), characters(key));
     if (action == nullptr) return false;

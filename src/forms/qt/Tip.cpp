@@ -6,6 +6,7 @@
 #include <QToolTip>
 
 #include "Accessibility.h"
+#include "OwnChild.h"
 
 namespace forms {
 
@@ -33,12 +34,7 @@ Tip& Tip::Of(QWidget* control) {
   return *new Tip(control);
 }
 
-// Looked for by hand: findChild needs a class with its own meta-object.
-Tip* Tip::Find(const QWidget* control) {
-  for (QObject* child : control->children())
-    if (auto* tip = dynamic_cast<Tip*>(child)) return tip;
-  return nullptr;
-}
+Tip* Tip::Find(const QWidget* control) { return OwnChild<Tip>(control); }
 
 void Tip::Show(const QString& text) {
   if (isVisible() && this->text() == text) return;
