@@ -231,6 +231,28 @@ struct Worker {
   Clock::time_point outOfAlsaBy;  // when it should be out again
 };
 
+// A worker's stretch inside ALSA, where it may block: marked, with the
+// player's mutex `lock` released for the stretch, until it should be out by
+// `by`; the mark is cleared under the mutex again when the stretch ends.
+class InAlsa {
+ public:
+  InAlsa(Worker& self, std::unique_lock<std::mutex>& lock, Clock::time_point by) : self_(self), lock_(lock) {
+    self_.inAlsa = true;
+    self_.outOfAlsaBy = by;
+    lock_.unlock();
+  }
+  ~InAlsa() {
+    lock_.lock();
+    self_.inAlsa = false;
+  }
+  InAlsa(const InAlsa&) = delete;
+  InAlsa& operator=(const InAlsa&) = delete;
+
+ private:
+  Worker& self_;
+  std::unique_lock<std::mutex>& lock_;
+};
+
 class Player {
  public:
   // Never destroyed: a worker may be stuck in ALSA when the process exits.
@@ -297,31 +319,21 @@ class Player {
       if (pending_) {
         const Request request = *pending_;
         pending_.reset();
-        self.inAlsa = true;
-        self.outOfAlsaBy = Clock::now() + (stream.IsOpen() ? milliseconds(0) : kOpenLimit) +
-                           milliseconds(request.duration) + kPlaySlack;
-        lock.unlock();
+        const InAlsa inside(self, lock,
+                            Clock::now() + (stream.IsOpen() ? milliseconds(0) : kOpenLimit) +
+                                milliseconds(request.duration) + kPlaySlack);
         stream.Play(request, [&](microseconds wait) { return Next(self, wait); });
-        lock.lock();
       } else {
         const bool open = holdOpen_;
-        self.inAlsa = true;
-        self.outOfAlsaBy = Clock::now() + kOpenLimit;
-        lock.unlock();
-        if (open) {
-          // A device that cannot open now is tried again by the next tone.
-          if (!stream.Open()) {
-            lock.lock();
-            self.inAlsa = false;
-            self.wake.wait(lock, [&] { return self.leftBehind || pending_ || !holdOpen_; });
-            continue;
-          }
-        } else {
-          stream.Close();
+        bool opened = true;
+        {
+          const InAlsa inside(self, lock, Clock::now() + kOpenLimit);
+          if (open) opened = stream.Open();
+          else stream.Close();
         }
-        lock.lock();
+        // A device that cannot open now is tried again by the next tone.
+        if (!opened) self.wake.wait(lock, [&] { return self.leftBehind || pending_ || !holdOpen_; });
       }
-      self.inAlsa = false;
     }
     --leftBehind_;
     lock.unlock();
