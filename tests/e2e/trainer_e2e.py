@@ -19,6 +19,8 @@ from xsession import Timeout, XServer, wait_for
 
 BINARY = None  # from the command line
 ARTIFACTS = os.environ.get("QUORAVEX_E2E_ARTIFACTS")
+# The tests' one ALSA configuration that writes the tone to a file.
+ALSA_FILE_DEVICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "alsa-file-device.conf.in")
 
 # Generous bounds: the sanitizer build starts and reacts several times slower.
 STARTUP = 60
@@ -111,10 +113,8 @@ class Trainer:
 
         self.tones = os.path.join(root, "tones.raw")
         alsa_conf = os.path.join(root, "alsa.conf")
-        with open(alsa_conf, "w") as conf:
-            conf.write("pcm.!default {\n  type plug\n  slave {\n"
-                       f'    pcm {{ type file slave.pcm {{ type null }} file "{self.tones}" format raw }}\n'
-                       "    format S16_LE channels 1 rate 48000\n  }\n}\n")
+        with open(ALSA_FILE_DEVICE) as template, open(alsa_conf, "w") as conf:
+            conf.write(template.read().replace("@SOUND_FILE@", self.tones))
 
         env = {
             "DISPLAY": xs.name,

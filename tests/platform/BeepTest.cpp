@@ -18,7 +18,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <thread>
@@ -40,15 +42,13 @@ using Clock = std::chrono::steady_clock;
 // this rate, whatever Beep itself asks of the device.
 constexpr unsigned kRate = 48000;
 
-// The default PCM writes what it plays to `file`.
+// The default PCM writes what it plays to `file`, at kRate (the tests'
+// shared configuration).
 std::string FileDevice(const std::string& file) {
-  return "pcm.!default {\n"
-         "  type plug\n"
-         "  slave {\n"
-         "    pcm { type file slave.pcm { type null } file \"" + file + "\" format raw }\n"
-         "    format S16_LE channels 1 rate " + std::to_string(kRate) + "\n"
-         "  }\n"
-         "}\n";
+  std::ifstream in(QUORAVEX_ALSA_FILE_DEVICE);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (std::size_t at; (at = text.find("@SOUND_FILE@")) != std::string::npos;) text.replace(at, 12, file);
+  return text;
 }
 
 // How long the call held the caller, in ms.
