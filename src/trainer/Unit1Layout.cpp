@@ -1,5 +1,8 @@
 // The stored layout of the main window: the status row, the two lines, the
 // on-screen keyboard of 71 keys, the hidden level field, the menu and the timer.
+#include <array>
+#include <iterator>
+
 #include "Unit1.h"
 
 namespace {
@@ -90,7 +93,7 @@ constexpr TComponentDecl kComponents[] = {
     {.Kind = TKind::Timer, .Name = "Timer1", .Enabled = false},
 };
 
-constexpr TMenuDecl kMenu[] = {
+constexpr TMenuDecl kMenuBeforeLevels[] = {
     {.Name = "wteew1", .Parent = nullptr, .Caption = "Т&ренажер"},
     {.Name = "N2", .Parent = "wteew1", .Caption = "&Начать", .ShortCut = "Ctrl+S"},
     {.Name = "N3", .Parent = "wteew1", .Caption = "&Закончить", .ShortCut = "Ctrl+Z", .Enabled = false},
@@ -101,34 +104,46 @@ constexpr TMenuDecl kMenu[] = {
     {.Name = "N9", .Parent = "N8", .Caption = "Автоопределние", .ShortCut = "Ctrl+A"},
     {.Name = "N10", .Parent = "N8", .Caption = "Уровень", .ShortCut = "Ctrl+U"},
     {.Name = "N1", .Parent = "wteew1", .Caption = "У&ровень"},
-    {.Name = "YR1", .Parent = "N1", .Caption = kEnglishLevelPairs[0], .Checked = true, .Hint = "1"},
-    {.Name = "YR2", .Parent = "N1", .Caption = kEnglishLevelPairs[1], .Hint = "2"},
-    {.Name = "YR3", .Parent = "N1", .Caption = kEnglishLevelPairs[2], .Hint = "3"},
-    {.Name = "YR4", .Parent = "N1", .Caption = kEnglishLevelPairs[3], .Hint = "4"},
-    {.Name = "YR5", .Parent = "N1", .Caption = kEnglishLevelPairs[4], .Hint = "5"},
-    {.Name = "YR6", .Parent = "N1", .Caption = kEnglishLevelPairs[5], .Hint = "6"},
-    {.Name = "YR7", .Parent = "N1", .Caption = kEnglishLevelPairs[6], .Hint = "7"},
-    {.Name = "YR8", .Parent = "N1", .Caption = kEnglishLevelPairs[7], .Hint = "8"},
-    {.Name = "YR9", .Parent = "N1", .Caption = kEnglishLevelPairs[8], .Hint = "9"},
-    {.Name = "YR10", .Parent = "N1", .Caption = kEnglishLevelPairs[9], .Hint = "10"},
-    {.Name = "YR11", .Parent = "N1", .Caption = kEnglishLevelPairs[10], .Hint = "11"},
-    {.Name = "YR12", .Parent = "N1", .Caption = kEnglishLevelPairs[11], .Hint = "12"},
-    {.Name = "YR13", .Parent = "N1", .Caption = kEnglishLevelPairs[12], .Hint = "13"},
-    {.Name = "YR14", .Parent = "N1", .Caption = kEnglishLevelPairs[13], .Hint = "14"},
-    {.Name = "YR15", .Parent = "N1", .Caption = kEnglishLevelPairs[14], .Hint = "15"},
-    {.Name = "YR16", .Parent = "N1", .Caption = kEnglishLevelPairs[15], .Hint = "16"},
-    {.Name = "YR17", .Parent = "N1", .Caption = kEnglishLevelPairs[16], .Hint = "17"},
-    {.Name = "YR18", .Parent = "N1", .Caption = kEnglishLevelPairs[17], .Hint = "18"},
-    {.Name = "YR19", .Parent = "N1", .Caption = kEnglishLevelPairs[18], .Hint = "19"},
-    {.Name = "YR20", .Parent = "N1", .Caption = kEnglishLevelPairs[19], .Hint = "20"},
-    {.Name = "YR21", .Parent = "N1", .Caption = kEnglishLevelPairs[20], .Hint = "21"},
-    {.Name = "YR22", .Parent = "N1", .Caption = kEnglishLevelPairs[21], .Hint = "22"},
-    {.Name = "YR23", .Parent = "N1", .Caption = kEnglishLevelPairs[22], .Hint = "23"},
+};
+
+// The names and hints of the level rows: "YR1".."YR23", "1".."23".
+struct LevelRowText {
+  char name[5];
+  char hint[3];
+};
+constexpr auto kLevelRowTexts = [] {
+  std::array<LevelRowText, kLevelCount> rows{};
+  for (int n = 1; n <= kLevelCount; ++n) {
+    LevelRowText& row = rows[static_cast<std::size_t>(n - 1)];
+    int digits = 0;
+    if (n >= 10) row.hint[digits++] = static_cast<char>('0' + n / 10);
+    row.hint[digits++] = static_cast<char>('0' + n % 10);
+    row.name[0] = 'Y';
+    row.name[1] = 'R';
+    for (int i = 0; i < digits; ++i) row.name[2 + i] = row.hint[i];
+  }
+  return rows;
+}();
+
+constexpr TMenuDecl kMenuAfterLevels[] = {
     {.Name = "N4", .Parent = nullptr, .Caption = "&?"},
     {.Name = "N5", .Parent = "N4", .Caption = "Помощь"},
     {.Name = "N6", .Parent = "N4", .Caption = "О программе"},
     {.Name = "N7", .Parent = nullptr, .Caption = "В&ыход"},
 };
+
+// The menu: the rows before Уровень's, one row for each level pair (the
+// first checked), and the rows after.
+constexpr auto kMenu = [] {
+  std::array<TMenuDecl, std::size(kMenuBeforeLevels) + kLevelCount + std::size(kMenuAfterLevels)> menu{};
+  std::size_t at = 0;
+  for (const TMenuDecl& row : kMenuBeforeLevels) menu[at++] = row;
+  for (std::size_t i = 0; i < kLevelCount; ++i)
+    menu[at++] = {.Name = kLevelRowTexts[i].name, .Parent = "N1", .Caption = kEnglishLevelPairs[i],
+                  .Checked = i == 0, .Hint = kLevelRowTexts[i].hint};
+  for (const TMenuDecl& row : kMenuAfterLevels) menu[at++] = row;
+  return menu;
+}();
 
 }  // namespace
 
