@@ -190,13 +190,12 @@ class Stream {
   }
 
   // Waits until the stream has played what it holds, or takes on the next
-  // tone into `request` as soon as there is one: `next(wait)` waits up to
-  // `wait` for it. False when the device has been given up.
+  // tone into `request` as soon as there is one. False when the device has
+  // been given up.
   template <typename Next>
   bool PlayOut(Clock::time_point giveUp, std::optional<Request>& request, Next&& next) {
-    microseconds wait{0};
     for (;;) {
-      request = next(wait);
+      request = next();
       if (request) return true;
       snd_pcm_sframes_t delay = 0;
       if (snd_pcm_state(pcm_) != SND_PCM_STATE_RUNNING || snd_pcm_delay(pcm_, &delay) < 0 || delay <= 0) {
@@ -204,8 +203,9 @@ class Stream {
         return true;
       }
       if (Clock::now() >= giveUp) return Stop();
-      // Asleep until this tone is over, unless a newer one wakes the worker.
-      wait = std::max(microseconds(std::int64_t{delay} * 1000000 / kRate), microseconds(500));
+      // Check back soon enough for a newer tone, or once this one is over.
+      const auto left = microseconds(std::int64_t{delay} * 1000000 / kRate);
+      std::this_thread::sleep_for(std::clamp<microseconds>(left, microseconds(500), milliseconds(2)));
     }
   }
 
@@ -322,7 +322,7 @@ class Player {
         const InAlsa inside(self, lock,
                             Clock::now() + (stream.IsOpen() ? milliseconds(0) : kOpenLimit) +
                                 milliseconds(request.duration) + kPlaySlack);
-        stream.Play(request, [&](microseconds wait) { return Next(self, wait); });
+        stream.Play(request, [&] { return Next(self); });
       } else {
         const bool open = holdOpen_;
         bool opened = true;
@@ -340,11 +340,9 @@ class Player {
     stream.Close();
   }
 
-  // A tone that came while the worker was playing, or comes within `wait`,
-  // if it may still begin.
-  std::optional<Request> Next(Worker& self, microseconds wait) {
-    std::unique_lock lock(mutex_);
-    if (wait > microseconds(0)) self.wake.wait_for(lock, wait, [&] { return self.leftBehind || pending_; });
+  // A tone that came while the worker was playing, if it may still begin.
+  std::optional<Request> Next(Worker& self) {
+    const std::scoped_lock lock(mutex_);
     // A worker left behind plays nothing more: the pending tone is the new worker's.
     if (self.leftBehind || !pending_) return std::nullopt;
     std::optional<Request> next;
