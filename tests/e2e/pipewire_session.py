@@ -7,6 +7,7 @@ import bisect
 import json
 import os
 import signal
+import socket
 import subprocess
 import threading
 import time
@@ -37,12 +38,22 @@ context.objects = [
   }}
 ]
 """
+# WirePlumber 0.4 (Debian 12) reads Lua fragments, 0.5 (Debian 13) profiles.
 WIREPLUMBER_MAIN = """
 alsa_monitor.enabled = false
 v4l2_monitor.enabled = false
 libcamera_monitor.enabled = false
 """
 WIREPLUMBER_BLUETOOTH = "bluez_monitor.enabled = false\n"
+WIREPLUMBER_PROFILE = """
+wireplumber.profiles = {
+  main = {
+    hardware.audio = disabled
+    hardware.bluetooth = disabled
+    hardware.video-capture = disabled
+  }
+}
+"""
 
 
 def alsa_configuration(runtime):
@@ -68,7 +79,8 @@ class PipeWire:
         os.mkdir(self.runtime, 0o700)
         for folder, name, text in (("pipewire/pipewire.conf.d", "null-sink.conf", PIPEWIRE_FRAGMENT),
                                    ("wireplumber/main.lua.d", "60-no-devices.lua", WIREPLUMBER_MAIN),
-                                   ("wireplumber/bluetooth.lua.d", "60-no-bluetooth.lua", WIREPLUMBER_BLUETOOTH)):
+                                   ("wireplumber/bluetooth.lua.d", "60-no-bluetooth.lua", WIREPLUMBER_BLUETOOTH),
+                                   ("wireplumber/wireplumber.conf.d", "60-no-devices.conf", WIREPLUMBER_PROFILE)):
             os.makedirs(os.path.join(config, folder), exist_ok=True)
             with open(os.path.join(config, folder, name), "w") as out:
                 out.write(text)
@@ -104,10 +116,23 @@ class PipeWire:
     def start(self):
         """Starts the server and the session manager, and waits for the sink."""
         self._server = self._spawn("pipewire")
-        wait_for(lambda: os.path.exists(os.path.join(self.runtime, "pipewire-0")), self.timeout,
-                 "PipeWire's socket")
+        # A killed server leaves its socket file behind, and wireplumber gives
+        # up at once when nobody listens there: wait for a real listener.
+        wait_for(lambda: self._server.poll() is None and self._accepts("pipewire-0"), self.timeout,
+                 "PipeWire to listen on its socket")
         self._session = self._spawn("wireplumber")
-        wait_for(self._sink_is_default, self.timeout, f"wireplumber to make {SINK} the default sink")
+        wait_for(lambda: self._session.poll() is None and self._sink_is_default(), self.timeout,
+                 f"wireplumber to make {SINK} the default sink",
+                 seen=lambda: f"wireplumber ended with {self._session.returncode}" if self._session.poll() is not None
+                 else "another default")
+
+    def _accepts(self, name):
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as probe:
+            try:
+                probe.connect(os.path.join(self.runtime, name))
+                return True
+            except OSError:
+                return False
 
     def _spawn(self, program):
         return subprocess.Popen([program], env=self.env, stdin=subprocess.DEVNULL, stdout=self._log,
@@ -118,11 +143,24 @@ class PipeWire:
                              text=True, timeout=10).stdout
         return SINK in out
 
+    def _objects(self, kind):
+        dump = subprocess.run(["pw-dump"], env=self.env, capture_output=True, text=True, timeout=10).stdout
+        return [(o["id"], o.get("info", {}).get("props", {})) for o in json.loads(dump or "[]")
+                if o.get("type") == f"PipeWire:Interface:{kind}"]
+
     def clients_of(self, pid):
         """The server's clients that process `pid` holds open."""
-        dump = subprocess.run(["pw-dump"], env=self.env, capture_output=True, text=True, timeout=10).stdout
-        return [o["id"] for o in json.loads(dump or "[]") if o.get("type") == "PipeWire:Interface:Client"
-                and str(o.get("info", {}).get("props", {}).get("application.process.id")) == str(pid)]
+        return [id for id, props in self._objects("Client") if str(props.get("application.process.id")) == str(pid)]
+
+    def linked_to_sink(self, pid):
+        """Whether a stream of process `pid` is linked to the sink: what it
+        writes from then on is played."""
+        clients = set(map(str, self.clients_of(pid)))
+        nodes = self._objects("Node")
+        streams = {str(id) for id, props in nodes if str(props.get("client.id")) in clients}
+        sinks = {str(id) for id, props in nodes if props.get("node.name") == SINK}
+        return any(str(props.get("link.output.node")) in streams and str(props.get("link.input.node")) in sinks
+                   for _, props in self._objects("Link"))
 
     def kill(self):
         """Ends the server and the session manager at once, as a crash would."""

@@ -107,7 +107,11 @@ class ToneOnPipeWire(TrainerTestCase):
 
     def test_every_wrong_key_sounds_and_the_window_keeps_pace(self):
         self.set_slowest_pace()
-        self.start_exercise()
+        # The device opens while the start box is up; a user's Enter comes
+        # after that, a test's may come sooner on a busy machine.
+        pid = self.trainer.process.pid
+        self.start_exercise(while_box_is_up=lambda: wait_for(
+            lambda: self.pw.linked_to_sink(pid), REACTION, "the trainer's stream to be linked to the sink"))
         first = self.wrong_keys(1, 0)
         found = self.tones_after(first, 0.15)
         self.report("first wrong key of the exercise", found)
@@ -140,7 +144,6 @@ class ToneOnPipeWire(TrainerTestCase):
         self.report("20 wrong keys 40 ms apart", found)
         self.assertGreaterEqual(len(self.delays(found)), 18, "tones for 20 wrong keys 40 ms apart")
 
-        pid = self.trainer.process.pid
         self.assertTrue(self.pw.clients_of(pid), "the trainer is PipeWire's client during the exercise")
         self.finish_exercise()
         wait_for(lambda: not self.pw.clients_of(pid), REACTION, "the trainer to close its stream after Finish",

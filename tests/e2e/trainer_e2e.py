@@ -349,11 +349,13 @@ class TrainerTestCase(unittest.TestCase):
             lambda: self.xs.window_titled("Начало тренировки"), REACTION,
             f'{"+".join(keys)} to show the box "Начало тренировки"', seen=self.describe))
 
-    def start_exercise(self, keys=("ctrl", "s")):
+    def start_exercise(self, keys=("ctrl", "s"), while_box_is_up=None):
         """Start: the box "Начало тренировки" holds the focus until Enter, then
         the main window has it back with the first target's key marked."""
         box = self.wait_start_box(keys)
         self.wait_focus(box, "the start box to take the keyboard focus")
+        if while_box_is_up is not None:
+            while_box_is_up()
         self.xs.key("Return")
         self.wait_gone(box, "Enter to close the start box")
         self.wait_focus(self.main, "the main window to be active again, to type on without a click")
@@ -425,7 +427,10 @@ class TrainerTestCase(unittest.TestCase):
     def exit_from_menu(self):
         """Выход on the menu bar, by its access key Alt+Ы with the Russian layout."""
         self.xs.use_layout("ru")
-        self.xs.hold("alt", "Cyrillic_yeru", lambda: self.trainer.wait(EXIT))
+        # Both keys stay down until the trainer has gone, as a finger does.
+        # Выход ends it at the press; a release that Qt had already read would
+        # be left in its event queue at exit, which LeakSanitizer reports.
+        self.xs.keep_down(("alt", "Cyrillic_yeru"), lambda: self.trainer.wait(EXIT))
         self.assert_ended_cleanly()
 
     def assert_ended_cleanly(self):

@@ -231,6 +231,15 @@ class XServer:
         finally:
             self.run("xdotool", "keyup", modifier)
 
+    def keep_down(self, keys, until):
+        """Presses `keys` in order and keeps them down until until() returns."""
+        for key in keys:
+            self.run("xdotool", "keydown", key)
+        try:
+            return until()
+        finally:
+            self.run("xdotool", "keyup", *reversed(keys))
+
     def click(self, x, y):
         # One connection: the server takes the move before the click.
         self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
