@@ -80,6 +80,10 @@ PlatformChoice ChoosePlatform(const char* qpaPlatform, const char* display, cons
     if (Set(value)) unreachable.Add(variable, value);
     return false;
   };
+  // No platform to use: Qt will look for a display of its own choice and abort.
+  auto none = [&] {
+    return PlatformChoice{nullptr, unreachable.Text(), !Set(display) && !Set(waylandDisplay)};
+  };
   if (Set(qpaPlatform)) {
     // Qt tries the platforms of the list in turn (with options after ':');
     // one that is not a desktop's needs no display.
@@ -95,11 +99,11 @@ PlatformChoice ChoosePlatform(const char* qpaPlatform, const char* display, cons
         return {};
       }
     }
-    return {nullptr, unreachable.Text()};
+    return none();
   }
   if (Set(display) && reached("xcb", "DISPLAY", display)) return {"xcb", ""};
   if (Set(waylandDisplay) && reached("wayland", "WAYLAND_DISPLAY", waylandDisplay)) return {"wayland", ""};
-  return {nullptr, unreachable.Text()};
+  return none();
 }
 
 const PlatformChoice& EnvironmentPlatform() {

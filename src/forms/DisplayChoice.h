@@ -19,6 +19,8 @@ struct PlatformChoice {
   // as "DISPLAY=:99, WAYLAND_DISPLAY=wayland-1". Empty when one answers, when
   // the platform needs none, or when none is named.
   std::string unreachable;
+  // Neither DISPLAY nor WAYLAND_DISPLAY names a display, and Qt would need one.
+  bool noDisplay = false;
 };
 
 // From QT_QPA_PLATFORM, DISPLAY and WAYLAND_DISPLAY (null when unset). When

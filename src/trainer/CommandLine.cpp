@@ -1,7 +1,6 @@
 #include "CommandLine.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string_view>
 
 #include "forms/DisplayChoice.h"
@@ -50,15 +49,6 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
   return line;
 }
 
-bool HasDisplay(const std::function<std::string(const char*)>& variable) {
-  if (!variable("DISPLAY").empty() || !variable("WAYLAND_DISPLAY").empty()) return true;
-  // Qt tries the platforms of a list in turn; the desktop ones need a display.
-  const std::string platforms = variable("QT_QPA_PLATFORM");
-  const std::string first = platforms.substr(0, platforms.find(';'));
-  const std::string_view name = std::string_view(first).substr(0, first.find(':'));
-  return !name.empty() && name != "xcb" && !name.starts_with("wayland");
-}
-
 int AnswerCommandLine(int argc, const char* const* argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const TCommandLine line = ParseCommandLine(arguments);
@@ -75,11 +65,8 @@ int AnswerCommandLine(int argc, const char* const* argv) {
     case TCommandLine::TAction::Run:
       break;
   }
-  const auto variable = [](const char* name) {
-    const char* value = std::getenv(name);
-    return std::string(value != nullptr ? value : "");
-  };
-  if (!HasDisplay(variable)) {
+  const forms::PlatformChoice& choice = forms::EnvironmentPlatform();
+  if (choice.noDisplay) {
     std::fputs(
         "quoravex: нет графического дисплея: не заданы ни DISPLAY, ни WAYLAND_DISPLAY; "
         "запустите тренажёр в графическом сеансе\n",
@@ -88,12 +75,11 @@ int AnswerCommandLine(int argc, const char* const* argv) {
   }
   // Qt aborts where the display it is to use does not answer (a DISPLAY left
   // behind by a server that has gone, in tmux or over ssh).
-  const std::string unreachable = forms::EnvironmentPlatform().unreachable;
-  if (!unreachable.empty()) {
+  if (!choice.unreachable.empty()) {
     std::fprintf(stderr,
                  "quoravex: не удаётся подключиться к графическому дисплею: %s; "
                  "запустите тренажёр в графическом сеансе\n",
-                 unreachable.c_str());
+                 choice.unreachable.c_str());
     return 1;
   }
   return -1;

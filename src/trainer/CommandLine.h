@@ -1,7 +1,6 @@
 #pragma once
 // The program's command line and the check for a display, both answered before
 // the GUI starts: Qt itself never sees the arguments.
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -16,11 +15,6 @@ struct TCommandLine {
 // (-session ID, -name NAME, -style STYLE, with one or two dashes, the value
 // apart or after "=") is accepted and ignored; anything else is wrong.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
-
-// Whether Qt will find a display: DISPLAY or WAYLAND_DISPLAY is set, or
-// QT_QPA_PLATFORM names a platform that needs none (offscreen, vnc...).
-// `variable` returns an environment variable's value, "" when unset.
-bool HasDisplay(const std::function<std::string(const char*)>& variable);
 
 // Answers the command line and checks the display, printing what is to be
 // said. Returns the exit code when the program is to end here (0 after --help

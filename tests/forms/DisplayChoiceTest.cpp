@@ -15,6 +15,7 @@ struct PlatformCase {
   const char* expected;   // null: Qt's own choice
   const char* unreachable = "";
   const char* probed = nullptr;  // the probes made, in order; null: not checked
+  bool noDisplay = false;        // Qt would look for a display that none names
 };
 
 class ChoosePlatform : public ::testing::TestWithParam<PlatformCase> {};
@@ -30,6 +31,7 @@ TEST_P(ChoosePlatform, FollowsTheEnvironmentAndTheDisplaysThatAnswer) {
   EXPECT_EQ(choice.platform ? std::string(choice.platform) : "(Qt's choice)",
             c.expected ? std::string(c.expected) : "(Qt's choice)");
   EXPECT_EQ(choice.unreachable, c.unreachable);
+  EXPECT_EQ(choice.noDisplay, c.noDisplay);
   if (c.probed != nullptr) {
     EXPECT_EQ(probed, c.probed);
   }
@@ -48,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlatformCase{"AnExplicitWaylandWins", "wayland", ":1", "wayland-1", kBoth, nullptr, "", "wayland"},
         PlatformCase{"AnExplicitOffscreenWins", "offscreen", ":0", nullptr, kBoth, nullptr, "", ""},
         PlatformCase{"AnEmptyChoiceIsNone", "", ":1", "wayland-1", kBoth, "xcb"},
-        PlatformCase{"NoDisplayAtAll", nullptr, nullptr, nullptr, kBoth, nullptr, "", ""},
+        PlatformCase{"NoDisplayAtAll", nullptr, nullptr, nullptr, kBoth, nullptr, "", "", true},
+        PlatformCase{"EmptyDisplaysAreNone", nullptr, "", "", kBoth, nullptr, "", "", true},
         // Displays left behind by a server that has gone.
         PlatformCase{"AStaleX11DisplayGivesWayToWayland", nullptr, ":99", "wayland-1", "wayland", "wayland", "",
                      "xcb wayland"},
@@ -64,7 +67,12 @@ INSTANTIATE_TEST_SUITE_P(
                      "wayland xcb"},
         PlatformCase{"AnExplicitListOfStaleDisplays", "wayland-egl;wayland;xcb:nograb", ":99", "wayland-9", "",
                      nullptr, "WAYLAND_DISPLAY=wayland-9, DISPLAY=:99"},
-        PlatformCase{"AnExplicitListEndingOffscreen", "xcb;offscreen", ":99", nullptr, "", nullptr, "", "xcb"}),
+        PlatformCase{"AnExplicitListEndingOffscreen", "xcb;offscreen", ":99", nullptr, "", nullptr, "", "xcb"},
+        // Told a desktop platform with no display named, Qt would abort; other
+        // platforms need none.
+        PlatformCase{"AnExplicitX11WithoutADisplay", "xcb", nullptr, nullptr, kBoth, nullptr, "", "", true},
+        PlatformCase{"AnExplicitListWithoutADisplay", "wayland;xcb", nullptr, nullptr, "", nullptr, "", "wayland", true},
+        PlatformCase{"AnExplicitVncNeedsNone", "vnc:size=800x600", nullptr, nullptr, "", nullptr, "", "", false}),
     [](const ::testing::TestParamInfo<PlatformCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

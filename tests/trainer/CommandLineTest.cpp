@@ -58,31 +58,6 @@ TEST(CommandLine, AnswersOrNamesTheFaultyArgument) {
   }
 }
 
-TEST(CommandLine, ADisplayIsNeededUnlessQtIsToldToUseAPlatformWithoutOne) {
-  const struct {
-    std::map<std::string, std::string> environment;
-    bool display;
-  } cases[] = {
-      {{}, false},
-      {{{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}}, false},
-      {{{"DISPLAY", ":0"}}, true},
-      {{{"WAYLAND_DISPLAY", "wayland-0"}}, true},
-      {{{"QT_QPA_PLATFORM", "xcb"}}, false},
-      {{{"QT_QPA_PLATFORM", "wayland;xcb"}}, false},
-      {{{"QT_QPA_PLATFORM", "wayland-egl"}}, false},
-      {{{"QT_QPA_PLATFORM", "offscreen"}}, true},
-      {{{"QT_QPA_PLATFORM", "vnc:size=800x600"}}, true},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.environment));
-    EXPECT_EQ(HasDisplay([&](const char* name) {
-                const auto found = c.environment.find(name);
-                return found == c.environment.end() ? std::string() : found->second;
-              }),
-              c.display);
-  }
-}
-
 // The built program, run with `arguments` and no display but those `named`
 // (variables and their values).
 struct Outcome {
