@@ -4,7 +4,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
-#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 
@@ -31,21 +30,7 @@ bool TForm::Visible() const { return window_->isVisible(); }
 QWidget* TForm::Window() const { return window_.get(); }
 QWidget* TForm::Client() const { return client_; }
 
-void TForm::Show() {
-  // A window manager may refuse to raise or activate a window that is shown
-  // already (sway only marks it urgent), but puts one in front that is shown
-  // anew. Without one, raising it does.
-  if (window_->isVisible() && !window_->isActiveWindow()) {
-    if (forms::WindowManagerRuns()) window_->hide();
-    else window_->raise();
-  }
-  forms::TakePendingHandBack();  // this window takes the activation now
-  window_->show();
-  // Only asked for: a window not yet mapped that Qt counted as active at once
-  // would give its focus before the window system, and a screen reader, know
-  // the window.
-  window_->activateWindow();
-}
+void TForm::Show() { forms::ShowInFront(window_.get()); }
 
 void TForm::Hide() { window_->hide(); }
 
@@ -81,12 +66,6 @@ void TForm::Build() {
 // down after Qt's own globals are gone would crash at exit.
 TApplication* Application = new TApplication;
 
-namespace {
-
-QWidget* ActiveWindow() { return QApplication::activeWindow(); }
-
-}  // namespace
-
 void DispatchEvent(const std::function<void()>& handler) noexcept {
   try {
     handler();
@@ -116,7 +95,7 @@ void TApplication::Initialize() {
     }
     new QApplication(argc, argv);
     forms::ReleaseDisplayProbes();
-    forms::FollowTheWindowSystemsFocus();
+    forms::WatchTheWindowSystem();
     forms::TranslateQtIntoRussian();
     forms::InstallMenuKeys(forms::CharactersOfKey);
   }
@@ -160,9 +139,7 @@ void TApplication::ShowException(const std::exception& error) {
 }
 
 int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, int flags) {
-  // A box right after a box hands back to the window the first one came from.
-  QWidget* pending = forms::TakePendingHandBack();
-  QWidget* before = ActiveWindow() != nullptr ? ActiveWindow() : pending;
+  QWidget* before = forms::WindowBeforeBox();
   QPointer<QWidget> window = before;
   QPointer<QWidget> focus = before ? before->focusWidget() : nullptr;
 
@@ -173,16 +150,6 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
   box.setTextFormat(Qt::PlainText);
   box.exec();
 
-  // Qt leaves no window active after a modal box when no window manager runs:
-  // hand the activation and the focus back, so typing goes on without a click.
-  // A window manager gives the activation back itself. The activation waits
-  // for the event loop, as a window manager's would: the caller may move the
-  // focus first (Start gives it to the first target), and the window then
-  // comes back with that control focused, not the old one presented on the
-  // way.
-  if (window && window->isVisible()) {
-    if (focus) focus->setFocus(Qt::OtherFocusReason);
-    forms::HandBackActivation(window);
-  }
+  forms::HandBackAfterBox(window, focus);
   return IDOK;
 }

@@ -164,7 +164,7 @@ void FormWindow::setVisible(bool visible) {
   // also where no window manager would pick one: typing goes on there.
   TForm* main = Application->MainForm();
   if (visible || !wasActive || main == nullptr || main == form_ || !main->Visible()) return;
-  ActivateWhereNoWindowManager(main->Window());
+  ReturnToMainWindow(main->Window());
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {

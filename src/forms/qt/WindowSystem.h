@@ -1,36 +1,48 @@
 #pragma once
-// Which window decides what is active, on the Qt platform the program runs
-// on (chosen before Qt starts, in DisplayChoice.h).
+// The window system the program runs on (its Qt platform is chosen before Qt
+// starts, in DisplayChoice.h), and the one policy for which window is active.
+//
+// Where a window manager runs (a Wayland compositor always, on X11 one that
+// announces itself on the root window), it decides the activation and the
+// program only asks for it. Where none runs (a bare X server), the program
+// decides it itself, at the moments a window manager would.
 class QWidget;
 
 namespace forms {
 
-// Whether a window manager decides which window is active: a Wayland
-// compositor always, on X11 one that announces itself on the root window.
+// Whether a window manager runs now. Known without asking the X server: the
+// answer is found once and followed as window managers start and end.
 bool WindowManagerRuns();
 
-// Lets Qt count a window as active only when the window system has given it
-// the focus. Qt's X11 platform takes a _NET_ACTIVE_WINDOW message that reaches
-// one of its windows for the activation itself, also where the window manager
-// refused the activation that Qt asked for (XWayland under sway does that);
-// those messages are dropped. Once, after the QApplication is made.
-void FollowTheWindowSystemsFocus();
+// Once, after the QApplication is made: follows the window managers of X11,
+// and lets Qt count a window as active only when the window system has given
+// it the focus. Qt's X11 platform takes a _NET_ACTIVE_WINDOW message that
+// reaches one of its windows for the activation itself, also where the window
+// manager refused the activation that Qt asked for (XWayland under sway does
+// that); those messages are dropped.
+void WatchTheWindowSystem();
 
-// The activation the form library sets itself (after a modal box, when a
-// secondary window goes), which a window manager makes where one runs; where
-// none runs it is so at once.
-void ActivateWhereNoWindowManager(QWidget* window);
+// Shows `window` in front of the others, with the activation asked for.
+void ShowInFront(QWidget* window);
+
+// A modal box opens: the window it is to hand the activation back to when it
+// closes. That is the active window, or, for a box right after a box, the one
+// that the first box was handing back to.
+QWidget* WindowBeforeBox();
+
+// The box has closed: `focus` (may be null) takes the focus of `window` (may
+// be null, or gone) again, and the activation goes back to `window` where no
+// window manager gives it back. It waits for the event loop, as a window
+// manager's would: the caller may move the focus first (Start gives it to the
+// first target), and the window then comes back with that control focused,
+// not the old one presented on the way.
+void HandBackAfterBox(QWidget* window, QWidget* focus);
+
+// The active secondary window has gone: the main window is active again,
+// also where no window manager would pick one, so that typing goes on there.
+void ReturnToMainWindow(QWidget* main);
 
 // Makes Qt count `window` as active now, whatever the platform answers.
 void ForceActiveWindow(QWidget* window);
-
-// The activation handed back to `window` after a modal box, where no window
-// manager does it: once the event loop runs, as a window manager's would, so
-// that a focus move the caller makes first is the one presented.
-void HandBackActivation(QWidget* window);
-
-// The window whose hand-back is still pending, or null; that hand-back is
-// called off (a newer box or a window shown now takes the activation).
-QWidget* TakePendingHandBack();
 
 }  // namespace forms
