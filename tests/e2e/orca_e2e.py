@@ -39,6 +39,13 @@ def orca_release():
 # full stop, Orca 48 does not: windows are compared without it (plain()).
 BUTTON = "push button" if orca_release() < 48 else "button"
 MAIN_FRAME = "Quoravex frame"
+# Orca 48 reads the keyboard itself, beside the program. When it handles a
+# key after the window that the key opened is already active, it speaks the
+# window, takes the window's focused control for its focus without a word,
+# and then ignores the focus event for that control (its debug log: "Notify:
+# False"). Which comes first is a race, and a slower program (the sanitizer
+# build) loses it more often: there Orca 48 may leave that control unsaid.
+SILENT_FOCUS_RACE = orca_release() >= 48
 
 
 def main_window(utterance):
@@ -184,9 +191,8 @@ class TrainerWithOrca(base.TrainerTestCase):
             self.assertIn("Время, за которое вы вводите одну букву:", slider, "the track bar named by its label")
             self.assertIn("1 секунд", " ".join(heard), "the track bar's value read with its unit")
         else:
-            # Orca 48 reads the keyboard on its own and, handling Ctrl+U after
-            # the regulator is up, takes its track bar for its focus without
-            # a word; the focus event that follows is then not presented. Only
+            # The race of SILENT_FOCUS_RACE, which Ctrl+U always loses: Orca
+            # handles the U after the Ctrl, by then the regulator is up. Only
             # the window is heard; the track bar's value below still is.
             heard = self.said_containing("the regulator", "Регулятор скорости frame")
         self.xs.key("Right")
@@ -220,8 +226,9 @@ class TrainerWithOrca(base.TrainerTestCase):
         # a dialog's texts of three words or more, and takes the shorter ones
         # for the labels of fields.
         copyright = "© 2026 Разработчики Quoravex"
-        texts = ["О программе dialog", copyright, "Полезная программа для разработки пальцев на клавиатуре",
-                 f"OK {BUTTON}"]
+        texts = ["О программе dialog", copyright, "Полезная программа для разработки пальцев на клавиатуре"]
+        if not SILENT_FOCUS_RACE:
+            texts.append(f"OK {BUTTON}")
         if orca_release() < 48:
             heard = self.said_containing("About and its texts", *texts, "Version 1.0")
             others = " ".join(heard).replace(copyright, "")
@@ -237,11 +244,16 @@ class TrainerWithOrca(base.TrainerTestCase):
         self.said("the regulator")
         self.start()
         first = self.target()
-        heard = self.said("the main window active again and the first target",
-                          lambda h: any(map(main_window, h)) and any(SPOKEN[first] in u for u in h))
+        if SILENT_FOCUS_RACE:
+            heard = self.said("the main window active again", lambda h: any(map(main_window, h)))
+        else:
+            heard = self.said("the main window active again and the first target",
+                              lambda h: any(map(main_window, h)) and any(SPOKEN[first] in u for u in h))
         self.assertEqual(len([u for u in heard if main_window(u)]), 1,
                          f"the main window active again; Orca said {heard!r}")
-        self.assert_announced_once([u for u in heard if not main_window(u)], first, "the start")
+        others = [u for u in heard if not main_window(u)]
+        if others or not SILENT_FOCUS_RACE:
+            self.assert_announced_once(others, first, "the start")
         seen = set()
         previous, wrong = first, False
         for press in range(18):
