@@ -68,18 +68,15 @@ AnsiString TControl::ShownTip() const {
 AnsiString TLabel::Caption() const { return FromQt(As<QLabel>(Widget())->text()); }
 
 void TLabel::SetCaption(const AnsiString& caption) {
-  auto* label = As<QLabel>(Widget());
-  label->setText(ToQt(caption));
-  if (label->property("autoSize").toBool()) label->adjustSize();
-  forms::SourceTextChanged(label);
+  As<forms::Label>(Widget())->SetText(ToQt(caption));
 }
 
 AnsiString TButton::Caption() const { return FromQt(As<QPushButton>(Widget())->text()); }
 
 void TButton::SetCaption(const AnsiString& caption) {
-  auto* button = As<QPushButton>(Widget());
+  auto* button = As<forms::KeyButton>(Widget());
   button->setText(ToQt(caption));
-  if (!button->property("fixedAccessibleName").toBool()) button->setAccessibleName(button->text());
+  if (button->nameFollowsCaption) button->setAccessibleName(button->text());
 }
 
 void TButton::Click() {

@@ -359,6 +359,9 @@ TEST_F(Controls, TheLayoutNamesAndDescribesControlsForScreenReaders) {
   EXPECT_EQ(text(pace, QAccessible::Description), QStringLiteral("2 секунд")) << "follows the label";
   EXPECT_EQ(text(frame->Get<TEdit>("Word"), QAccessible::Name), QStringLiteral("Слово"));
   EXPECT_EQ(text(frame->Get<TEdit>("Word"), QAccessible::Description), QStringLiteral("Введите слово."));
+  frame->Get<TRichEdit>("Notes").SetText("Введите слово из пяти букв."_cp);
+  EXPECT_EQ(text(frame->Get<TEdit>("Word"), QAccessible::Description), QStringLiteral("Введите слово из пяти букв."))
+      << "follows the text box";
   EXPECT_EQ(text(frame->Get<TImage>("Picture"), QAccessible::Name), QStringLiteral("Значок"));
 
   TestForm* dialog = TestForm::Create({.Form = {.Caption = "Диалог", .ClientWidth = 10, .ClientHeight = 10,

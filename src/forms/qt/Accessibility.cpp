@@ -3,18 +3,14 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
-#include <QDBusArgument>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
-#include <QDBusVariant>
 #include <QEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTextEdit>
 #include <QTimer>
-#include <QVariant>
 
+#include "AtSpiSignal.h"
 #include "LongLine.h"
 #include "OwnChild.h"
 #include "Widgets.h"
@@ -32,14 +28,11 @@ QAccessibleInterface* WindowInterface(const QString& /*className*/, QObject* obj
   return new QAccessibleWidget(window, dialog ? QAccessible::Dialog : QAccessible::Window);
 }
 
-// Kept by a source, one for each control that its text describes.
-class DescriptionLink : public QObject {
+// Kept by a control whose description is the text of another component.
+class Description : public QObject {
  public:
-  DescriptionLink(QWidget* source, QWidget* described) : QObject(source), control(described) {}
-  QPointer<QWidget> control;
+  explicit Description(QWidget* control) : QObject(control) {}
 };
-
-constexpr const char* kDescribed = "accessibleDescribed";  // on a control described by another's text
 
 QAccessible::UpdateHandler platformHandler = nullptr;
 void Filter(QAccessibleEvent* event);
@@ -66,30 +59,10 @@ void Filter(QAccessibleEvent* event) {
   const auto* widget = qobject_cast<const QWidget*>(event->object());
   if (widget != nullptr && !widget->isWindow() && !widget->isVisible() && event->type() != QAccessible::ObjectHide)
     return;
-  if (widget != nullptr && event->type() == QAccessible::ValueChanged && widget->property(kDescribed).toBool())
+  if (widget != nullptr && event->type() == QAccessible::ValueChanged && OwnChild<Description>(widget) != nullptr)
     return;
   if (TakenByLongLine(*event)) return;
   Forward(event);
-}
-
-// Tells the screen reader that the control's description is now `text`.
-// Qt's own signal for a description change carries the object instead of the
-// text, and a screen reader has nothing to speak then; this one is sent as
-// the platform bridge would, on its connection, with the text.
-void SendDescriptionChange(QWidget* control, const QString& text) {
-  QDBusConnection bus(QStringLiteral("a11y"));  // the bridge's connection to the accessibility bus
-  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
-  if (!bus.isConnected() || accessible == nullptr) return;
-  const QString path = QStringLiteral("/org/a11y/atspi/accessible/") + QString::number(QAccessible::uniqueId(accessible));
-  QDBusMessage signal =
-      QDBusMessage::createSignal(path, QStringLiteral("org.a11y.atspi.Event.Object"), QStringLiteral("PropertyChange"));
-  QDBusArgument application;  // the sending application: its bus name and root object
-  application.beginStructure();
-  application << bus.baseService() << QDBusObjectPath(QStringLiteral("/org/a11y/atspi/accessible/root"));
-  application.endStructure();
-  signal << QStringLiteral("accessible-description") << 0 << 0 << QVariant::fromValue(QDBusVariant(text))
-         << QVariant::fromValue(application);
-  bus.send(signal);
 }
 
 // What was last told to the screen reader as a control's description, and
@@ -192,19 +165,18 @@ void Announce(QWidget* control, const QString& text) {
 }
 
 void Describe(QWidget* control, QWidget* source) {
-  control->setProperty(kDescribed, true);
-  new DescriptionLink(source, control);
+  auto* description = new Description(control);
   control->setAccessibleDescription(TextOf(source));
-}
-
-void SourceTextChanged(QWidget* source) {
-  const QString text = TextOf(source);
-  for (QObject* child : source->children()) {
-    auto* link = dynamic_cast<DescriptionLink*>(child);
-    if (link == nullptr || link->control.isNull()) continue;
-    link->control->setAccessibleDescription(text);
-    Announce(link->control, text);
-  }
+  // Runs only while both live: the description is the control's child, and
+  // the source holds the connection.
+  auto follow = [control, source] {
+    const QString text = TextOf(source);
+    control->setAccessibleDescription(text);
+    Announce(control, text);
+  };
+  if (auto* label = dynamic_cast<Label*>(source)) label->WatchText(description, follow);
+  else if (auto* text = qobject_cast<QTextEdit*>(source)) QObject::connect(text, &QTextEdit::textChanged, description, follow);
+  else if (auto* line = qobject_cast<QLineEdit*>(source)) QObject::connect(line, &QLineEdit::textChanged, description, follow);
 }
 
 }  // namespace forms

@@ -19,12 +19,10 @@ void InstallAccessibility();
 // keeps its own description. Nothing happens for a control without the focus.
 void Announce(QWidget* control, const QString& text);
 
-// The control's description is the text of `source` (a label or a text box),
-// read with the control when it takes the focus, kept up with that text and
-// announced when it changes. A control so described reports no bare value
-// changes: the text carries the value.
+// The control's description is the text of `source` (a label, a text box or a
+// line edit), read with the control when it takes the focus, kept up with that
+// text and announced when it changes, however the text is changed. A control
+// so described reports no bare value changes: the text carries the value.
 void Describe(QWidget* control, QWidget* source);
-// To be called after the text of a label changes.
-void SourceTextChanged(QWidget* source);
 
 }  // namespace forms

@@ -124,9 +124,9 @@ void TForm::Builder::BuildComponent(const TComponentDecl& d) {
 
   switch (d.Kind) {
     case TKind::Label: {
-      auto* label = new QLabel(caption, parent);
+      auto* label = new Label(caption, parent);
       label->setAlignment((d.Alignment == TAlignment::Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-      label->setProperty("autoSize", d.AutoSize);
+      label->autoSize = d.AutoSize;
       label->setWordWrap(d.WordWrap);
       widget = label;
       component = std::make_unique<TLabel>(d.Name, &form_, widget);
@@ -138,7 +138,7 @@ void TForm::Builder::BuildComponent(const TComponentDecl& d) {
       button->setAutoDefault(false);
       button->setFocusPolicy(Qt::StrongFocus);
       button->setAccessibleName(d.AccessibleName ? FromLayout(d.AccessibleName) : caption);
-      button->setProperty("fixedAccessibleName", d.AccessibleName != nullptr);
+      button->nameFollowsCaption = d.AccessibleName == nullptr;
       if (d.Default) static_cast<FormWindow*>(form_.window_.get())->defaultButton = button;
       widget = button;
       auto owned = std::make_unique<TButton>(d.Name, &form_, widget);

@@ -149,6 +149,19 @@ bool LineEdit::event(QEvent* event) {
   return QLineEdit::event(event);
 }
 
+void Label::SetText(const QString& text) {
+  setText(text);
+  if (autoSize) adjustSize();
+  std::erase_if(watchers_, [](const auto& watcher) { return watcher.first.isNull(); });
+  // A copy: a watcher may add another.
+  for (const auto watchers = watchers_; const auto& [context, changed] : watchers)
+    if (!context.isNull()) changed();
+}
+
+void Label::WatchText(QObject* context, std::function<void()> changed) {
+  watchers_.emplace_back(context, std::move(changed));
+}
+
 // Rendered for the box's own size and pixel ratio: sharp at any scale.
 void ImageBox::SetPicture(const QIcon& picture) { setPixmap(picture.pixmap(size(), devicePixelRatioF())); }
 

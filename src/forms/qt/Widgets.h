@@ -5,9 +5,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
+#include <utility>
+#include <vector>
 
 class QKeyEvent;
 class TForm;
@@ -33,6 +36,8 @@ class KeyButton : public QPushButton {
   // Asked at every key: the program sets and clears key handlers at any time.
   std::function<bool()> typing;      // empty or false: an ordinary push button
   std::function<void(char&)> typed;  // where the typed characters go
+  // The accessible name follows the caption, unless the layout gave one.
+  bool nameFollowsCaption = true;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -44,6 +49,20 @@ class KeyButton : public QPushButton {
 
  private:
   bool Typing() const { return typing && typing(); }
+};
+
+// A label whose text the program changes through SetText, which sizes it to
+// the text where it is to fit it, and tells whoever watches the text.
+class Label : public QLabel {
+ public:
+  Label(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+  bool autoSize = false;
+  void SetText(const QString& text);
+  // Calls `changed` after each SetText while `context` lives.
+  void WatchText(QObject* context, std::function<void()> changed);
+
+ private:
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers_;
 };
 
 // A line edit that leaves the keys of its window's enabled menu shortcuts to
