@@ -1,5 +1,11 @@
 #pragma once
 // The program's text: single-byte Windows-1251 strings, positions from 1.
+//
+// Copies share their bytes, and appending to a text that ends where its bytes
+// end grows them in place. So a View() of one copy is valid only until this
+// text or any copy of it changes: an append to another copy may move the
+// bytes. In a build with AddressSanitizer every such append moves them, so
+// that a view kept across one reads freed memory and the sanitizer reports it.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,9 +30,8 @@ class AnsiString {
   // Up to `count` characters from position `start` (1-based); clipped to the text.
   AnsiString SubString(int start, int count) const;
 
-  // The bytes as a string of their own. View() looks at them without one:
-  // copies share their bytes, so a view of one copy is valid only until this
-  // text or any copy of it changes, an append to another copy included.
+  // The bytes as a string of their own. View() looks at them without one,
+  // valid only until this text or any copy of it changes (see above).
   const std::string& Bytes() const;
   std::string_view View() const { return {bytes_ ? bytes_->bytes.data() : "", length_}; }
   const char* c_str() const { return Bytes().c_str(); }

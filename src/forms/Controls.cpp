@@ -7,8 +7,8 @@
 #include <algorithm>
 
 #include "qt/Accessibility.h"
+#include "qt/EditTexts.h"
 #include "qt/FocusRequest.h"
-#include "qt/LongLine.h"
 #include "qt/QtText.h"
 #include "qt/Tip.h"
 #include "qt/Widgets.h"
@@ -84,98 +84,30 @@ void TButton::Click() {
 }
 
 TEdit::TEdit(AnsiString name, TForm* owner, QWidget* widget)
-    : TControl(std::move(name), owner, widget), text_(FromQt(As<QLineEdit>(widget)->text())) {
-  auto* edit = As<QLineEdit>(widget);
-  if (edit->isReadOnly()) {
-    long_ = new forms::LongLine(edit, &text_);
-    return;
-  }
-  QObject::connect(edit, &QLineEdit::textChanged, [this, edit] {
-    text_ = FromQt(edit->text());
-    Changed();
-  });
-}
+    : TControl(std::move(name), owner, widget), text_(forms::MakeEditText(As<QLineEdit>(widget), [this] {
+        if (OnChange) DispatchEvent([this] { OnChange(this); });
+      })) {}
 
-void TEdit::Changed() {
-  if (OnChange) DispatchEvent([this] { OnChange(this); });
-}
+TEdit::~TEdit() = default;
 
-void TEdit::SetText(const AnsiString& text) {
-  auto* edit = As<QLineEdit>(Widget());
-  if (long_ == nullptr) {
-    edit->setText(ToQt(text));
-    return;
-  }
-  // As QLineEdit::setText: cut at the length limit, the caret at the end.
-  const AnsiString cut = text.Length() > edit->maxLength() ? text.SubString(1, edit->maxLength()) : text;
-  const int oldLength = text_.Length();
-  if (text_.IsStartOf(cut) && cut.Length() > oldLength) {
-    text_ = cut;  // SetText(Text() + ...): shares the bytes and their buffer
-    long_->Appended(oldLength);
-    Changed();
-  } else if (cut == text_) {
-    long_->Show(oldLength, oldLength);
-  } else {
-    const AnsiString old = text_;
-    text_ = cut;
-    long_->Replaced(0, old.View(), text_.Length(), text_.Length());
-    Changed();
-  }
-}
+void TEdit::SetText(const AnsiString& text) { text_->SetText(text); }
 
 bool TEdit::ReadOnly() const { return As<QLineEdit>(Widget())->isReadOnly(); }
 
-int TEdit::SelStart() const {
-  const auto* edit = As<QLineEdit>(Widget());
-  const int start =
-      edit->hasSelectedText() ? static_cast<int>(edit->selectionStart()) : static_cast<int>(edit->cursorPosition());
-  return long_ ? long_->Offset() + start : start;
-}
+int TEdit::SelStart() const { return text_->SelStart(); }
 
-void TEdit::SetSelStart(int start) {
-  start = std::clamp(start, 0, text_.Length());
-  if (long_) {
-    long_->Show(start, start);
-    return;
-  }
-  auto* edit = As<QLineEdit>(Widget());
-  edit->deselect();
-  edit->setCursorPosition(start);
-}
+void TEdit::SetSelStart(int start) { text_->Select(std::clamp(start, 0, Text().Length()), 0); }
 
-int TEdit::SelLength() const { return static_cast<int>(As<QLineEdit>(Widget())->selectedText().size()); }
+int TEdit::SelLength() const { return text_->SelLength(); }
 
 void TEdit::SetSelLength(int length) {
   const int start = SelStart();
-  length = std::clamp(length, 0, text_.Length() - start);
-  if (long_) long_->Show(start, start + length);
-  else As<QLineEdit>(Widget())->setSelection(start, length);
+  text_->Select(start, std::clamp(length, 0, Text().Length() - start));
 }
 
-AnsiString TEdit::SelText() const { return text_.SubString(SelStart() + 1, SelLength()); }
+AnsiString TEdit::SelText() const { return Text().SubString(SelStart() + 1, SelLength()); }
 
-void TEdit::SetSelText(const AnsiString& text) {
-  const int start = SelStart();
-  const int length = SelLength();
-  if (long_ == nullptr) {
-    // Spliced by hand, in the widget's own text, which may hold characters
-    // that Windows-1251 lacks.
-    auto* edit = As<QLineEdit>(Widget());
-    const QString old = edit->text();
-    const QString inserted = ToQt(text);
-    edit->setText(old.left(start) + inserted + old.mid(start + length));
-    edit->setCursorPosition(start + static_cast<int>(inserted.size()));
-    return;
-  }
-  std::string spliced(text_.View());
-  const std::string removed = spliced.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-  spliced.replace(static_cast<std::size_t>(start), static_cast<std::size_t>(length), text.View());
-  const int caret = start + text.Length();
-  const bool changed = spliced != text_.View();
-  text_ = AnsiString(std::move(spliced));
-  long_->Replaced(start, removed, text.Length(), caret);
-  if (changed) Changed();
-}
+void TEdit::SetSelText(const AnsiString& text) { text_->ReplaceSelection(text); }
 
 AnsiString TRichEdit::Text() const { return FromQt(As<QTextEdit>(Widget())->toPlainText()); }
 void TRichEdit::SetText(const AnsiString& text) { As<QTextEdit>(Widget())->setPlainText(ToQt(text)); }

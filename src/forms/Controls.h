@@ -2,7 +2,10 @@
 // The controls a window is made of. Each one wraps a Qt widget that the form
 // library creates from the window's stored layout; the program sees only
 // Windows-1251 text and the operations below.
+#include <memory>
+
 #include "Component.h"
+#include "EditText.h"
 #include "Graphics.h"
 
 class QWidget;
@@ -67,17 +70,15 @@ class TButton : public TControl {
   TNotifyEvent OnClick;
 };
 
-namespace forms {
-class LongLine;
-}
-
 class TEdit : public TControl {
  public:
   TEdit(AnsiString name, TForm* owner, QWidget* widget);
-  // A read-only field keeps its whole text here and its widget only the part
-  // that shows, so that a line growing without end costs the same at every
-  // letter; an editable one mirrors what its widget holds.
-  const AnsiString& Text() const { return text_; }
+  ~TEdit() override;
+  TEdit(const TEdit&) = delete;
+  TEdit& operator=(const TEdit&) = delete;
+  // A read-only field keeps its whole text itself and its widget only the
+  // part that shows; an editable one mirrors what its widget holds (EditText.h).
+  const AnsiString& Text() const { return text_->Text(); }
   // Setting the old text followed by more (SetText(Text() + ...)) costs what
   // the added characters cost.
   void SetText(const AnsiString& text);
@@ -97,10 +98,7 @@ class TEdit : public TControl {
   TNotifyEvent OnChange;
 
  private:
-  void Changed();
-
-  AnsiString text_;
-  forms::LongLine* long_ = nullptr;  // a read-only field's view of its text
+  std::unique_ptr<forms::EditText> text_;
 };
 
 class TRichEdit : public TControl {

@@ -118,6 +118,18 @@ TEST(Text, CopiesKeepTheirValueWhenAnotherCopyAppends) {
   EXPECT_EQ(self, AnsiString("abababab"));
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// A view of one copy read after another copy appended: the sanitizer build
+// reports it at once, not only when the bytes happened to be reallocated.
+TEST(TextDeathTest, AViewKeptAcrossAnAppendToACopyFailsLoudly) {
+  const AnsiString line = AnsiString("FJ") + "F";
+  const std::string_view view = line.View();
+  AnsiString longer = line;
+  longer += 'J';  // one letter: the buffer's capacity holds it in place
+  EXPECT_DEATH(static_cast<void>(std::string(view)), "heap-use-after-free");
+}
+#endif
+
 TEST(Text, IndexingCountsFromOneAndRaisesOutside) {
   const AnsiString text = "абв"_cp;
   EXPECT_EQ(text[1], '\xE0');

@@ -11,7 +11,7 @@
 #include <QTimer>
 
 #include "AtSpiSignal.h"
-#include "LongLine.h"
+#include "LongLineAccessible.h"
 #include "OwnChild.h"
 #include "Widgets.h"
 

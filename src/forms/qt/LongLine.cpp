@@ -10,24 +10,27 @@
 #include <algorithm>
 
 #include "FrameCache.h"
-#include "OwnChild.h"
+#include "LongLineAccessible.h"
 #include "QtText.h"
+#include "Widgets.h"
 
 namespace forms {
 
-void InstallLongLineAccessibility(QLineEdit* edit);  // LongLineAccessible.cpp
-
-LongLine::LongLine(QLineEdit* edit, const AnsiString* whole) : QObject(edit), edit_(edit), whole_(whole) {
+LongLine::LongLine(LineEdit* edit, const AnsiString* whole) : QObject(edit), edit_(edit), whole_(whole) {
+  edit->longLine = this;
   edit_->installEventFilter(this);
   CacheFrame(edit_);
   QObject::connect(edit_, &QLineEdit::cursorPositionChanged, this, [this] { FollowUser(); });
   QObject::connect(edit_, &QLineEdit::selectionChanged, this, [this] { FollowUser(); });
   Rebuild(whole_->Length(), whole_->Length());
   toldAnchor_ = toldCaret_ = whole_->Length();
-  InstallLongLineAccessibility(edit_);
+  InstallLongLineAccessibility(edit_, this);
 }
 
-LongLine* LongLine::Of(const QObject* edit) { return OwnChild<LongLine>(edit); }
+LongLine* LongLine::Of(const QObject* edit) {
+  const auto* own = dynamic_cast<const LineEdit*>(edit);
+  return own != nullptr ? own->longLine : nullptr;
+}
 
 int LongLine::Advance(unsigned char byte) const {
   int& advance = advances_[byte];

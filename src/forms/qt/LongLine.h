@@ -18,10 +18,14 @@ class QPoint;
 
 namespace forms {
 
+class LineEdit;
+
 class LongLine : public QObject {
  public:
-  // `whole` is the control's text and outlives the editor.
-  LongLine(QLineEdit* edit, const AnsiString* whole);
+  // A child of `edit`. `whole` is the control's text; the control deletes the
+  // line when it goes, should the widget live on.
+  LongLine(LineEdit* edit, const AnsiString* whole);
+  // The line of a widget, or null.
   static LongLine* Of(const QObject* edit);
 
   // After characters were appended to the whole text, which held `oldSize`:
@@ -79,9 +83,5 @@ class LongLine : public QObject {
   int toldCaret_ = 0;
   mutable std::array<int, 256> advances_{};  // 0: not measured yet
 };
-
-// Whether the event is a long line's widget reporting on its part, to be
-// heard no further (see TakeWidgetReport).
-bool TakenByLongLine(const QAccessibleEvent& event);
 
 }  // namespace forms

@@ -1,7 +1,8 @@
-// What assistive technology reads and hears of a long line: the whole text,
-// with the caret and the selection counted in it, not the part the widget holds.
+#include "LongLineAccessible.h"
+
 #include <QAccessibleWidget>
 #include <QLineEdit>
+#include <QPointer>
 #include <algorithm>
 
 #include "LongLine.h"
@@ -12,7 +13,8 @@ namespace {
 
 class LongLineAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
  public:
-  explicit LongLineAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+  LongLineAccessible(QLineEdit* edit, LongLine* line)
+      : QAccessibleWidget(edit, QAccessible::EditableText), line_(line) {}
 
   void* interface_cast(QAccessible::InterfaceType type) override {
     if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
@@ -77,7 +79,7 @@ class LongLineAccessible : public QAccessibleWidget, public QAccessibleTextInter
   }
 
  private:
-  LongLine* Line() const { return LongLine::Of(object()); }
+  LongLine* Line() const { return line_; }
   int Count() const { return Line() ? static_cast<int>(Line()->Whole().size()) : 0; }
   int Clamp(int position) const { return std::clamp(position, 0, Count()); }
   QString Slice(int start, int end) const {
@@ -85,6 +87,8 @@ class LongLineAccessible : public QAccessibleWidget, public QAccessibleTextInter
     return ToQt(AnsiString(std::string_view(Line()->Whole())
                                .substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start))));
   }
+
+  QPointer<LongLine> line_;  // gone when its control goes before the widget
 };
 
 }  // namespace
@@ -160,12 +164,11 @@ bool TakenByLongLine(const QAccessibleEvent& event) {
   return line != nullptr && line->TakeWidgetReport(event.type());
 }
 
-// Qt's own interface for line edits is made first and would read only the
-// part: the long line's takes its place in Qt's cache of interfaces.
-void InstallLongLineAccessibility(QLineEdit* edit) {
+// Put in the place of Qt's in its cache of interfaces.
+void InstallLongLineAccessibility(QLineEdit* edit, LongLine* line) {
   if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(edit))
     QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
-  QAccessible::registerAccessibleInterface(new LongLineAccessible(edit));
+  QAccessible::registerAccessibleInterface(new LongLineAccessible(edit, line));
 }
 
 }  // namespace forms

@@ -65,11 +65,14 @@ class Label : public QLabel {
   std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers_;
 };
 
+class LongLine;  // LongLine.h
+
 // A line edit that leaves the keys of its window's enabled menu shortcuts to
 // the menu, also when it is read-only.
 class LineEdit : public QLineEdit {
  public:
   explicit LineEdit(QWidget* parent) : QLineEdit(parent) {}
+  QPointer<LongLine> longLine;  // a read-only field's whole text
 
  protected:
   bool event(QEvent* event) override;
