@@ -4,12 +4,11 @@ an application, with their names and places on the screen."""
 
 import os
 import re
-import signal
 import subprocess
 
 import dbus
 
-from xsession import stop, wait_for
+from processes import stop, wait_for
 
 ACCESSIBLE = "org.a11y.atspi.Accessible"
 COMPONENT = "org.a11y.atspi.Component"
@@ -59,18 +58,10 @@ class AccessibilityBus:
             raise
 
     def close(self):
-        try:
-            os.killpg(self._session.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        for process in (self._session, getattr(self, "_launcher", None)):
-            if process is None:
-                continue
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                os.killpg(self._session.pid, signal.SIGKILL)
-                process.wait()
+        stop(self._session, group=True)  # the launcher and the registry with it
+        launcher = getattr(self, "_launcher", None)
+        if launcher is not None:
+            launcher.wait()
         self._session.stdout.close()
         self._log.close()
 

@@ -1,8 +1,8 @@
 """The keys a desktop user reaches for: F10 for the menu bar and Escape to
 close a dialog, as on the desktops' own programs."""
 
-import trainer_e2e as e2e
-from xsession import wait_for
+import harness
+from processes import wait_for
 
 
 class DesktopKeys:
@@ -14,13 +14,13 @@ class DesktopKeys:
     def painted_menu(self, menu):
         """The menu's image once it shows its items, in more than a few colours."""
         return wait_for(lambda: (lambda image: image if len(set(image.data)) > 8 else None)(self.menu_image(menu)),
-                        e2e.REACTION, "the menu to be painted", seen=self.describe)
+                        harness.REACTION, "the menu to be painted", seen=self.describe)
 
     def close_menus_with_escape(self):
         self.xs.key("Escape")
-        wait_for(lambda: not self.xs.menus(), e2e.REACTION, "Escape to close the menu", seen=self.describe)
+        wait_for(lambda: not self.xs.menus(), harness.REACTION, "Escape to close the menu", seen=self.describe)
 
-    @e2e.keeping_evidence
+    @harness.keeping_evidence
     def test_f10_opens_the_menu_bar_and_after_escape_the_next_key_is_judged(self):
         self.xs.key("F10")
         self.wait_menu()
@@ -39,7 +39,7 @@ class DesktopKeys:
         self.assertEqual(self.part(image, "pressed"), self.part(before, "pressed"), "F10 or Escape was typed")
         self.assert_same_errors(image, before, "after F10 and Escape")
 
-        self.xs.key(e2e.ENGLISH_KEYS[target])
+        self.xs.key(harness.ENGLISH_KEYS[target])
         right = self.changed(image, ("pressed",), f"the typed {target} to show beside Нажато")
         self.assert_same_errors(right, before, f"after a right key ({target})")
         # One right key and nothing else typed: the lines agree, no second box.
@@ -47,7 +47,7 @@ class DesktopKeys:
         self.xs.close_window(self.main)
         self.assert_ended_cleanly()
 
-    @e2e.keeping_evidence
+    @harness.keeping_evidence
     def test_escape_closes_about_and_the_main_window_is_active_again(self):
         # "?" is the menu right of Тренажер; Up reaches its last item, О программе.
         self.xs.key("F10")
@@ -59,10 +59,10 @@ class DesktopKeys:
         # taken the last map may be read with the one before.
         before = self.painted_menu(help_menu)
         self.xs.key("Up")
-        wait_for(lambda: self.menu_image(help_menu) != before, e2e.REACTION, "Up to mark О программе",
+        wait_for(lambda: self.menu_image(help_menu) != before, harness.REACTION, "Up to mark О программе",
                  seen=self.describe)
         self.xs.key("Return")
-        about = wait_for(lambda: self.xs.window_titled("О программе"), e2e.REACTION, 'About, "О программе"',
+        about = wait_for(lambda: self.xs.window_titled("О программе"), harness.REACTION, 'About, "О программе"',
                          seen=self.describe)
         self.wait_focus(about, "About to take the keyboard focus")
         self.xs.key("Escape")

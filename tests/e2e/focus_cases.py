@@ -1,14 +1,14 @@
 """Focus cases that only a window manager makes: the trainer's windows
 stacked and activated by it, not by the program."""
 
-import trainer_e2e as e2e
+import harness
 
 
 class CoveredRegulator:
     """For a TrainerTestCase whose display has a window manager that raises
     a window on a click."""
 
-    @e2e.keeping_evidence
+    @harness.keeping_evidence
     def test_ctrl_u_on_the_covered_regulator_leaves_the_main_window_typing_afterwards(self):
         self.set_slowest_pace()
         self.start_exercise()
@@ -19,7 +19,7 @@ class CoveredRegulator:
         regulator = self.open_regulator()
         self.wait_focus(regulator, "the regulator to take the keyboard focus")
         x, y = self.client()
-        self.xs.click(x + e2e.PICTURE[0], y + e2e.PICTURE[1])
+        self.xs.click(x + harness.PICTURE[0], y + harness.PICTURE[1])
         self.wait_focus(self.main, "the main window to take the focus back")
         rx, ry, rwidth, rheight = self.xs.geometry(regulator)
         mx, my, mwidth, mheight = self.xs.geometry(self.main)
@@ -38,7 +38,7 @@ class CoveredRegulator:
         target = self.marked_target(image)
         self.assertIsNotNone(target, f"the next key is marked: {self.describe_marks(image)}")
         self.assert_same_errors(image, one_error, "while the regulator came and went")
-        self.xs.key(e2e.ENGLISH_KEYS[target])
+        self.xs.key(harness.ENGLISH_KEYS[target])
         typed = self.changed(image, ("pressed",), f"the typed {target} to show beside Нажато")
         self.assert_same_errors(typed, one_error, f"after a right key ({target})")
 

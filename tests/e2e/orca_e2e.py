@@ -13,12 +13,12 @@ import signal
 import sys
 import time
 
-import trainer_e2e as base
+import harness
 from a11y import ROLE_LABEL, AccessibilityBus
 from orca_session import ScreenReader
-from xsession import Timeout, wait_for
+from processes import Timeout, wait_for
 
-REACTION = base.REACTION
+REACTION = harness.REACTION
 # Orca has said all it will about an event once it has been silent this long.
 QUIET = 1.5
 TARGET_LABEL = (264, 8, 45, 24)  # Label4 in the client area: the pending target
@@ -58,7 +58,7 @@ def plain(utterance):
     return utterance.strip().rstrip(".").strip()
 
 
-class TrainerWithOrca(base.TrainerTestCase):
+class TrainerWithOrca(harness.TrainerTestCase):
     terminated = False
 
     @classmethod
@@ -72,7 +72,7 @@ class TrainerWithOrca(base.TrainerTestCase):
         bus = AccessibilityBus(root, self.xs.env, REACTION)
         self.addCleanup(bus.close)
         self.bus = bus
-        self.reader = ScreenReader(root, dict(self.xs.env, DBUS_SESSION_BUS_ADDRESS=bus.address), base.STARTUP)
+        self.reader = ScreenReader(root, dict(self.xs.env, DBUS_SESSION_BUS_ADDRESS=bus.address), harness.STARTUP)
         self.addCleanup(self.reader.close)
         self.heard = 0  # utterances already judged
         return {"DBUS_SESSION_BUS_ADDRESS": bus.address, "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1"}
@@ -80,8 +80,8 @@ class TrainerWithOrca(base.TrainerTestCase):
     def keep_evidence(self):
         super().keep_evidence()
         print("Orca said:\n  " + "\n  ".join(map(repr, self.reader.utterances())), file=sys.stderr)
-        if base.ARTIFACTS:
-            path = os.path.join(base.ARTIFACTS, self.id().rsplit(".", 1)[-1] + ".orca.log")
+        if harness.ARTIFACTS:
+            path = os.path.join(harness.ARTIFACTS, self.id().rsplit(".", 1)[-1] + ".orca.log")
             shutil.copyfile(self.reader.log_path, path)
             print(f"Orca's debug log: {path}", file=sys.stderr)
 
@@ -200,7 +200,7 @@ class TrainerWithOrca(base.TrainerTestCase):
         self.assertEqual([plain(u) for u in heard], ["2 секунд"], "the value with its unit, no bare number")
         self.xs.close_window(regulator)
         self.wait_gone(regulator, "the regulator to close")
-        self.xs.click(self.client()[0] + base.PICTURE[0], self.client()[1] + base.PICTURE[1])
+        self.xs.click(self.client()[0] + harness.PICTURE[0], self.client()[1] + harness.PICTURE[1])
         self.wait_focus(self.main, "the main window to take the focus back on a click")
         self.said("the main window again")
 
@@ -213,7 +213,7 @@ class TrainerWithOrca(base.TrainerTestCase):
             self.said_containing("the auto-detection window", "Автоопределение скорости frame")
         self.xs.close_window(detection)
         self.wait_gone(detection, "the auto-detection window to close")
-        self.xs.click(self.client()[0] + base.PICTURE[0], self.client()[1] + base.PICTURE[1])
+        self.xs.click(self.client()[0] + harness.PICTURE[0], self.client()[1] + harness.PICTURE[1])
         self.wait_focus(self.main, "the main window to take the focus back on a click")
         self.said("the main window again")
 
@@ -285,15 +285,15 @@ class TrainerWithOrca(base.TrainerTestCase):
         for key in ("Cyrillic_yeru", "Cyrillic_ve", "Cyrillic_a"):
             self.xs.key(key)
             time.sleep(0.2)
-        heard = self.said_containing("the layout hint", base.HINT_TO_ENGLISH)
-        self.assertEqual(sum(base.HINT_TO_ENGLISH in u for u in heard), 1, f"spoken once; Orca said {heard!r}")
+        heard = self.said_containing("the layout hint", harness.HINT_TO_ENGLISH)
+        self.assertEqual(sum(harness.HINT_TO_ENGLISH in u for u in heard), 1, f"spoken once; Orca said {heard!r}")
         # One more wrong letter while it shows, then a right key: it is not said again.
         self.xs.key("Cyrillic_yeru")
         time.sleep(0.2)
         self.xs.use_layout("us")
         self.xs.key(PRESS[self.target()])
         heard = self.said("the keys after the hint", lambda h: len(h) > 0)
-        self.assertFalse([u for u in heard if base.HINT_TO_ENGLISH in u], f"said again; Orca said {heard!r}")
+        self.assertFalse([u for u in heard if harness.HINT_TO_ENGLISH in u], f"said again; Orca said {heard!r}")
         self.finish()
 
     def test_the_menu_stays_with_the_keyboard_during_an_exercise(self):
@@ -328,4 +328,4 @@ if __name__ == "__main__":
     # Ended from outside (a test timeout): the clean-ups still stop the
     # screen reader, the buses and the X server.
     signal.signal(signal.SIGTERM, TrainerWithOrca.terminate)
-    base.main(__doc__)
+    harness.main(__doc__)

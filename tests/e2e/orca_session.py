@@ -6,11 +6,10 @@ orca_launcher.py so that its debug log, where every utterance appears as a
 
 import os
 import re
-import signal
 import subprocess
 import sys
 
-from xsession import wait_for
+from processes import stop, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?) ?'( ?\{.*\})?$")
@@ -67,15 +66,7 @@ class ScreenReader:
 
     def close(self):
         for process in reversed(self._processes):
-            try:
-                os.killpg(process.pid, signal.SIGTERM)
-            except ProcessLookupError:
-                pass
-            try:
-                process.wait(10)
-            except subprocess.TimeoutExpired:
-                os.killpg(process.pid, signal.SIGKILL)
-                process.wait()
+            stop(process, group=True)
         self._processes = []
         self._log.close()
 

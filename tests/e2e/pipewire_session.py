@@ -12,7 +12,7 @@ import subprocess
 import threading
 import time
 
-from xsession import stop, wait_for
+from processes import stop, wait_for
 
 SINK = "quoravex-test-sink"
 RATE = 48000
@@ -165,16 +165,12 @@ class PipeWire:
     def kill(self):
         """Ends the server and the session manager at once, as a crash would."""
         for process in (self._session, self._server):
-            if process is not None and process.poll() is None:
-                process.kill()
-                process.wait()
+            stop(process, signal_number=signal.SIGKILL)
         self._server = self._session = None
 
     def close(self):
         self.kill()
-        if self._bus is not None and self._bus.poll() is None:
-            self._bus.terminate()
-            self._bus.wait()
+        stop(self._bus)
         if self._bus is not None:
             self._bus.stdout.close()
         self._bus = None

@@ -14,10 +14,10 @@ import time
 from Xlib import X, XK
 from Xlib.ext import xtest
 
-import trainer_e2e
+import harness
 from pipewire_session import PipeWire, onsets
-from trainer_e2e import ENGLISH_KEYS, REACTION, TrainerTestCase
-from xsession import wait_for
+from harness import ENGLISH_KEYS, REACTION, TrainerTestCase
+from processes import wait_for
 
 TICKS_PER_SECOND = os.sysconf("SC_CLK_TCK")
 TONE = 0.020  # the error tone's length, in seconds
@@ -192,4 +192,4 @@ class ToneOnPipeWire(TrainerTestCase):
 
 
 if __name__ == "__main__":
-    trainer_e2e.main(__doc__)
+    harness.main(__doc__)

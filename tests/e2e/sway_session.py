@@ -9,14 +9,14 @@ import glob
 import json
 import os
 import pwd
-import signal
 import subprocess
 import sys
 
 from Xlib import X
 from Xlib import display as xdisplay
 
-from xsession import Image, XServer, stop, wait_for
+from processes import stop, wait_for
+from xsession import Image, XDisplay
 
 WAYLAND_SHELL, XWAYLAND_SHELL = "xdg_shell", "xwayland"
 
@@ -38,11 +38,11 @@ def unprivileged_user():
     return pwd.getpwnam("nobody")
 
 
-class SwaySession(XServer):
+class SwaySession(XDisplay):
     WIDTH, HEIGHT = 1024, 768
 
     def __init__(self, folder, timeout, extra_config=""):
-        self.x = self._xkb = self._process = self._keyboard = None
+        self.x = self._process = self._keyboard = None
         user = unprivileged_user()
         self._as_user = {"user": user.pw_uid, "group": user.pw_gid, "extra_groups": []}
         os.mkdir(folder)
@@ -110,15 +110,9 @@ class SwaySession(XServer):
         if self.x is not None:
             self.x.close()
             self.x = None
-        for process in (self._keyboard, self._process):
-            if process is not None:
-                stop(process)
-        if self._process is not None:
-            # XWayland, sway's child in sway's process group, may outlive it.
-            try:
-                os.killpg(self._process.pid, signal.SIGKILL)
-            except ProcessLookupError:
-                pass
+        stop(self._keyboard)
+        # With its group: XWayland, sway's child, may outlive it.
+        stop(self._process, group=True)
         self._log.close()
 
     # What sway sees.
@@ -150,7 +144,7 @@ class SwaySession(XServer):
     def describe_windows(self):
         described = ", ".join(f'"{title}" {shell}' + (" focused" if focused else "") + (" urgent" if urgent else "")
                               for _, title, shell, _, focused, urgent in self.tree())
-        return f"sway: {described or 'no window'}; X: {XServer.describe_windows(self)}"
+        return f"sway: {described or 'no window'}; X: {XDisplay.describe_windows(self)}"
 
     # Input through wtype: keys as xdotool names them, 'ctrl+s', 'Return', 'q'.
 

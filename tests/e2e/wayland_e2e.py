@@ -9,14 +9,14 @@ import os
 import shutil
 import tempfile
 
-import trainer_e2e as e2e
+import harness
 from desktop_keys import DesktopKeys
 from focus_cases import CoveredRegulator
+from processes import wait_for
 from sway_session import WAYLAND_SHELL, XWAYLAND_SHELL, SwaySession
-from xsession import wait_for
 
 
-class SwayTestCase(e2e.TrainerTestCase):
+class SwayTestCase(harness.TrainerTestCase):
     """A trainer for each test, on a sway session of the test class."""
 
     SWAY_CONFIG = ""  # beyond the session's own
@@ -26,7 +26,7 @@ class SwayTestCase(e2e.TrainerTestCase):
         cls.tmp = tempfile.mkdtemp(prefix="quoravex-wayland-")
         os.chmod(cls.tmp, 0o755)  # sway's user reaches its own folder inside
         try:
-            cls.xs = SwaySession(os.path.join(cls.tmp, "sway"), e2e.STARTUP, cls.SWAY_CONFIG)
+            cls.xs = SwaySession(os.path.join(cls.tmp, "sway"), harness.STARTUP, cls.SWAY_CONFIG)
         except BaseException:
             shutil.rmtree(cls.tmp, ignore_errors=True)  # no tearDownClass after a failed setUpClass
             raise
@@ -38,11 +38,11 @@ class SwayTestCase(e2e.TrainerTestCase):
 
     def setUp(self):
         root = tempfile.mkdtemp(dir=self.tmp)
-        self.trainer = e2e.Trainer(self.xs, root, self.environment(root))
+        self.trainer = harness.Trainer(self.binary, self.xs, root, self.environment(root))
         self.addCleanup(self.trainer.stop)
-        self.assertEqual(self.shell_of("Quoravex", e2e.STARTUP), XWAYLAND_SHELL,
+        self.assertEqual(self.shell_of("Quoravex", harness.STARTUP), XWAYLAND_SHELL,
                          "with DISPLAY and WAYLAND_DISPLAY set, the X11 platform, through XWayland")
-        self.main = wait_for(lambda: self.xs.window_titled("Quoravex"), e2e.REACTION,
+        self.main = wait_for(lambda: self.xs.window_titled("Quoravex"), harness.REACTION,
                              'the main window "Quoravex" on the X side', seen=self.describe)
         self.wait_focus(self.main, "the main window to take the keyboard focus at start")
 
@@ -50,7 +50,7 @@ class SwayTestCase(e2e.TrainerTestCase):
         # What a Wayland desktop gives its programs: both displays, no platform.
         return {"WAYLAND_DISPLAY": self.xs.wayland, "QT_QPA_PLATFORM": None}
 
-    def shell_of(self, title, timeout=e2e.REACTION):
+    def shell_of(self, title, timeout=harness.REACTION):
         return self.xs.wait_sway_window(title, timeout)[2]
 
 
@@ -66,15 +66,15 @@ class TrainerOnXWayland(CoveredRegulator, DesktopKeys, SwayTestCase):
         target = self.start_exercise()
         before = self.settled()
 
-        self.xs.key(e2e.ENGLISH_KEYS[target])
+        self.xs.key(harness.ENGLISH_KEYS[target])
         right = self.changed(before, ("pressed",), f"the typed {target} to show beside Нажато")
         self.assert_same_errors(right, before, f"after a right key ({target})")
         self.assertEqual(len(self.trainer.tone_samples()), 0, "samples recorded after a right key")
 
         self.xs.key("q")
         wrong = self.changed(right, ("errors",), "the error counter to count the wrong key Q")
-        wait_for(self.recorded_tone, e2e.REACTION, "the error tone in the ALSA recording")
-        self.assertGreater(self.part(wrong, "typed").fraction(e2e.red), 0, "the typed line turns red")
+        wait_for(self.recorded_tone, harness.REACTION, "the error tone in the ALSA recording")
+        self.assertGreater(self.part(wrong, "typed").fraction(harness.red), 0, "the typed line turns red")
 
         self.finish_exercise(mismatch=True)
         self.xs.close_window(self.main)
@@ -92,7 +92,7 @@ class TrainerOnXWaylandWhereSwayKeepsTheFocus(SwayTestCase):
         self.start_exercise()
         before = self.settled()
         regulator = self.open_regulator()
-        self.xs.wait_sway_window("Регулятор скорости", e2e.REACTION)
+        self.xs.wait_sway_window("Регулятор скорости", harness.REACTION)
         self.assertTrue(self.xs.has_focus(self.main), f"the focus stays: {self.describe()}")
         self.assertIsNotNone(self.xs.geometry(regulator), "the regulator is shown")
 
@@ -112,31 +112,31 @@ class TrainerOnNativeWayland(SwayTestCase):
 
     def setUp(self):
         root = tempfile.mkdtemp(dir=self.tmp)
-        self.trainer = e2e.Trainer(self.xs, root, self.environment(root))
+        self.trainer = harness.Trainer(self.binary, self.xs, root, self.environment(root))
         self.addCleanup(self.trainer.stop)
-        self.xs.wait_sway_window("Quoravex", e2e.STARTUP)
+        self.xs.wait_sway_window("Quoravex", harness.STARTUP)
 
     def test_runs_natively_and_closing_the_main_window_ends_it(self):
         self.assertEqual(self.shell_of("Quoravex"), WAYLAND_SHELL)
-        wait_for(lambda: self.xs.sway_window("Quoravex")[4], e2e.REACTION, "the main window to have the focus",
+        wait_for(lambda: self.xs.sway_window("Quoravex")[4], harness.REACTION, "the main window to have the focus",
                  seen=self.xs.describe_windows)
         self.xs.key("ctrl+s")
         self.assertEqual(self.shell_of("Начало тренировки"), WAYLAND_SHELL, "Ctrl+S shows the start box")
         self.xs.key("Return")
-        wait_for(lambda: self.xs.sway_window("Начало тренировки") is None, e2e.REACTION,
+        wait_for(lambda: self.xs.sway_window("Начало тренировки") is None, harness.REACTION,
                  "Enter to close the start box", seen=self.xs.describe_windows)
         self.xs.swaymsg('[title="^Quoravex$"]', "kill")
         self.assert_ended_cleanly()
 
 
-class TypingOnNativeWayland(e2e.LabelsOnTheBus, SwayTestCase):
+class TypingOnNativeWayland(harness.LabelsOnTheBus, SwayTestCase):
     """Natively on Wayland, the labels read on the accessibility bus: dead
     keys, and the layout hint, which is decided from the characters alone."""
 
     setUp = TrainerOnNativeWayland.setUp
 
     def environment(self, root):
-        return dict(e2e.LabelsOnTheBus.environment(self, root), WAYLAND_DISPLAY=self.xs.wayland,
+        return dict(harness.LabelsOnTheBus.environment(self, root), WAYLAND_DISPLAY=self.xs.wayland,
                     QT_QPA_PLATFORM=None, DISPLAY=None)
 
     def main_focused(self):
@@ -144,13 +144,13 @@ class TypingOnNativeWayland(e2e.LabelsOnTheBus, SwayTestCase):
 
     def start_exercise(self):
         self.assertEqual(self.shell_of("Quoravex"), WAYLAND_SHELL)
-        wait_for(self.main_focused, e2e.REACTION, "the main window to have the focus", seen=self.xs.describe_windows)
+        wait_for(self.main_focused, harness.REACTION, "the main window to have the focus", seen=self.xs.describe_windows)
         self.xs.key("ctrl+s")
-        self.xs.wait_sway_window("Начало тренировки", e2e.REACTION)
+        self.xs.wait_sway_window("Начало тренировки", harness.REACTION)
         self.xs.key("Return")
-        wait_for(lambda: self.xs.sway_window("Начало тренировки") is None, e2e.REACTION,
+        wait_for(lambda: self.xs.sway_window("Начало тренировки") is None, harness.REACTION,
                  "Enter to close the start box", seen=self.xs.describe_windows)
-        wait_for(self.main_focused, e2e.REACTION, "the main window to have the focus again",
+        wait_for(self.main_focused, harness.REACTION, "the main window to have the focus again",
                  seen=self.xs.describe_windows)
 
     def test_cyrillic_letters_in_an_english_exercise_bring_a_hint_that_a_right_key_takes_away(self):
@@ -160,13 +160,13 @@ class TypingOnNativeWayland(e2e.LabelsOnTheBus, SwayTestCase):
         self.assertEqual(self.hints_shown(), [], "no hint after two letters")
         self.xs.key("Cyrillic_a")
         self.wait_labels("the third Cyrillic letter, the third error", errors="3", pressed="А")
-        wait_for(lambda: self.hints_shown() == [e2e.HINT_TO_ENGLISH], e2e.REACTION, "the hint to show",
+        wait_for(lambda: self.hints_shown() == [harness.HINT_TO_ENGLISH], harness.REACTION, "the hint to show",
                  seen=self.hints_shown)
         self.assertTrue(self.main_focused(), f"the main window keeps the focus: {self.xs.describe_windows()}")
 
         # A Latin letter, right or not, is of the layout's alphabet.
         self.xs.key("f")
-        wait_for(lambda: not self.hints_shown(), e2e.REACTION, "a Latin letter to take the hint away",
+        wait_for(lambda: not self.hints_shown(), harness.REACTION, "a Latin letter to take the hint away",
                  seen=self.hints_shown)
         self.xs.swaymsg('[title="^Quoravex$"]', "kill")
         self.assert_ended_cleanly()
@@ -197,4 +197,4 @@ class TrainerOnWaylandByRequest(TrainerOnNativeWayland):
 
 
 if __name__ == "__main__":
-    e2e.main(__doc__)
+    harness.main(__doc__)

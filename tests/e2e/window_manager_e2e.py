@@ -12,10 +12,12 @@ import tempfile
 
 from Xlib import X
 
-import trainer_e2e as e2e
+import harness
 from desktop_keys import DesktopKeys
 from focus_cases import CoveredRegulator
-from xsession import Shown, XServer, stop, wait_for
+from processes import stop, wait_for
+from trainer_e2e import TrainerOnX
+from xsession import Shown, XServer
 
 
 class ManagedXServer(XServer):
@@ -34,7 +36,7 @@ class ManagedXServer(XServer):
             self._wm_log = open(os.path.join(folder, "openbox.log"), "wb")
             self._wm = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdin=subprocess.DEVNULL,
                                         stdout=self._wm_log, stderr=self._wm_log)
-            wait_for(self._wm_runs, e2e.STARTUP, "openbox to manage the screen",
+            wait_for(self._wm_runs, harness.STARTUP, "openbox to manage the screen",
                      seen=lambda: f"openbox {'running' if self._wm.poll() is None else 'ended'}; "
                                   f"see {self._wm_log.name}")
         except BaseException:
@@ -92,7 +94,7 @@ class ManagedXServer(XServer):
         return shown
 
 
-class TrainerUnderAWindowManager(CoveredRegulator, DesktopKeys, e2e.TrainerOnX):
+class TrainerUnderAWindowManager(CoveredRegulator, DesktopKeys, TrainerOnX):
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="quoravex-wm-")
@@ -113,4 +115,4 @@ class TrainerUnderAWindowManager(CoveredRegulator, DesktopKeys, e2e.TrainerOnX):
 
 
 if __name__ == "__main__":
-    e2e.main(__doc__)
+    harness.main(__doc__)

@@ -7,7 +7,6 @@ import collections
 import ctypes
 import os
 import select
-import signal
 import struct
 import subprocess
 import time
@@ -18,39 +17,10 @@ from Xlib import display as xdisplay
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
+from processes import stop, wait_for
+
 
 Shown = collections.namedtuple("Shown", "window title x y width height menu")
-
-
-def stop(process, timeout=10, signal_number=signal.SIGTERM):
-    """Ends a process started by a test, by its PID: the signal, then SIGKILL
-    when it has not ended within `timeout` seconds."""
-    if process.poll() is not None:
-        return
-    process.send_signal(signal_number)
-    try:
-        process.wait(timeout)
-    except subprocess.TimeoutExpired:
-        process.kill()
-        process.wait()
-
-
-class Timeout(AssertionError):
-    pass
-
-
-def wait_for(probe, timeout, what, seen=None, interval=0.01):
-    """Polls probe() until it returns something truthy and returns that; fails
-    after `timeout` seconds, saying what was awaited and what was last seen."""
-    deadline = time.monotonic() + timeout
-    while True:
-        value = probe()
-        if value:
-            return value
-        if time.monotonic() >= deadline:
-            last = f"; seen instead: {seen()}" if seen else ""
-            raise Timeout(f"waited {timeout:g} s for {what}{last}")
-        time.sleep(interval)
 
 
 class Image:
@@ -124,7 +94,102 @@ class _Xkb:
         self._lib.XCloseDisplay(self._display)
 
 
-class XServer:
+class XDisplay:
+    """What the screen of an X display shows, read through the X protocol:
+    windows, titles, geometry, focus and pixels. A session sets `name`, `env`,
+    `x` (its connection) and `root`, and brings its own input."""
+
+    def atom(self, name):
+        return self.x.intern_atom(name)
+
+    def title(self, window):
+        prop = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
+        if prop is not None:
+            return prop.value.decode("utf-8")
+        return window.get_wm_name() or ""
+
+    def shown_windows(self):
+        """The viewable top-level windows, bottom to top. Menus are the
+        override-redirect ones: popups that no window manager would frame."""
+        shown = []
+        for window in self.root.query_tree().children:
+            try:
+                attributes = window.get_attributes()
+                if attributes.map_state != X.IsViewable:
+                    continue
+                g = window.get_geometry()
+                shown.append(Shown(window, self.title(window), g.x, g.y, g.width, g.height,
+                                   bool(attributes.override_redirect)))
+            except Exception:  # gone between the listing and the question
+                continue
+        return shown
+
+    def describe_windows(self):
+        return ", ".join(("menu" if s.menu else f'"{s.title}"') + f" {s.width}x{s.height}+{s.x}+{s.y}"
+                         for s in self.shown_windows()) or "no window"
+
+    def window_titled(self, title, other_than=()):
+        for s in self.shown_windows():
+            if not s.menu and s.title == title and s.window.id not in other_than:
+                return s.window
+        return None
+
+    def menus(self):
+        return [s for s in self.shown_windows() if s.menu]
+
+    def geometry(self, window):
+        for s in self.shown_windows():
+            if s.window.id == window.id:
+                return s.x, s.y, s.width, s.height
+        return None
+
+    def focus(self):
+        """The window that holds the keyboard focus, or None."""
+        focus = self.x.get_input_focus().focus
+        return focus if hasattr(focus, "id") else None
+
+    def has_focus(self, window):
+        focus = self.focus()
+        return focus is not None and focus.id == window.id
+
+    def describe_focus(self):
+        focus = self.focus()
+        if focus is None:
+            return "focus on no window"
+        if focus.id == self.root.id:
+            return "focus on the root window"
+        try:
+            return f'focus on "{self.title(focus)}" ({focus.id:#x})'
+        except Exception:
+            return f"focus on window {focus.id:#x}"
+
+    def pid_of(self, window):
+        prop = window.get_full_property(self.atom("_NET_WM_PID"), Xatom.CARDINAL)
+        return prop.value[0] if prop else None
+
+    def close_window(self, window):
+        """What a window manager does for a click on the close box: it sends a
+        WM_DELETE_WINDOW message, which the window must have asked for."""
+        delete = self.atom("WM_DELETE_WINDOW")
+        if delete not in (window.get_wm_protocols() or []):
+            raise AssertionError(f'window "{self.title(window)}" does not take WM_DELETE_WINDOW')
+        message = xevent.ClientMessage(window=window, client_type=self.atom("WM_PROTOCOLS"),
+                                       data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+        window.send_event(message, event_mask=X.NoEventMask)
+        self.x.flush()
+
+    def grab(self, x, y, width, height):
+        reply = self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
+        return Image(width, height, reply.data)
+
+    def screenshot(self):
+        return self.grab(0, 0, self.WIDTH, self.HEIGHT)  # WIDTH and HEIGHT: the session's screen
+
+
+class XServer(XDisplay):
+    """Xvfb on a display that it picks itself, a us,ru keyboard map, and real
+    input through xdotool (XTEST), to whatever window holds the focus."""
+
     WIDTH, HEIGHT = 1024, 768
     GROUPS = {"us": 0, "ru": 1}
 
@@ -243,91 +308,3 @@ class XServer:
     def click(self, x, y):
         # One connection: the server takes the move before the click.
         self.run("xdotool", "mousemove", str(x), str(y), "click", "1")
-
-    # What the screen shows.
-
-    def atom(self, name):
-        return self.x.intern_atom(name)
-
-    def title(self, window):
-        prop = window.get_full_property(self.atom("_NET_WM_NAME"), self.atom("UTF8_STRING"))
-        if prop is not None:
-            return prop.value.decode("utf-8")
-        return window.get_wm_name() or ""
-
-    def shown_windows(self):
-        """The viewable top-level windows, bottom to top. Menus are the
-        override-redirect ones: popups that no window manager would frame."""
-        shown = []
-        for window in self.root.query_tree().children:
-            try:
-                attributes = window.get_attributes()
-                if attributes.map_state != X.IsViewable:
-                    continue
-                g = window.get_geometry()
-                shown.append(Shown(window, self.title(window), g.x, g.y, g.width, g.height,
-                                   bool(attributes.override_redirect)))
-            except Exception:  # gone between the listing and the question
-                continue
-        return shown
-
-    def describe_windows(self):
-        return ", ".join(("menu" if s.menu else f'"{s.title}"') + f" {s.width}x{s.height}+{s.x}+{s.y}"
-                         for s in self.shown_windows()) or "no window"
-
-    def window_titled(self, title, other_than=()):
-        for s in self.shown_windows():
-            if not s.menu and s.title == title and s.window.id not in other_than:
-                return s.window
-        return None
-
-    def menus(self):
-        return [s for s in self.shown_windows() if s.menu]
-
-    def geometry(self, window):
-        for s in self.shown_windows():
-            if s.window.id == window.id:
-                return s.x, s.y, s.width, s.height
-        return None
-
-    def focus(self):
-        """The window that holds the keyboard focus, or None."""
-        focus = self.x.get_input_focus().focus
-        return focus if hasattr(focus, "id") else None
-
-    def has_focus(self, window):
-        focus = self.focus()
-        return focus is not None and focus.id == window.id
-
-    def describe_focus(self):
-        focus = self.focus()
-        if focus is None:
-            return "focus on no window"
-        if focus.id == self.root.id:
-            return "focus on the root window"
-        try:
-            return f'focus on "{self.title(focus)}" ({focus.id:#x})'
-        except Exception:
-            return f"focus on window {focus.id:#x}"
-
-    def pid_of(self, window):
-        prop = window.get_full_property(self.atom("_NET_WM_PID"), Xatom.CARDINAL)
-        return prop.value[0] if prop else None
-
-    def close_window(self, window):
-        """What a window manager does for a click on the close box: it sends a
-        WM_DELETE_WINDOW message, which the window must have asked for."""
-        delete = self.atom("WM_DELETE_WINDOW")
-        if delete not in (window.get_wm_protocols() or []):
-            raise AssertionError(f'window "{self.title(window)}" does not take WM_DELETE_WINDOW')
-        message = xevent.ClientMessage(window=window, client_type=self.atom("WM_PROTOCOLS"),
-                                       data=(32, [delete, X.CurrentTime, 0, 0, 0]))
-        window.send_event(message, event_mask=X.NoEventMask)
-        self.x.flush()
-
-    def grab(self, x, y, width, height):
-        reply = self.root.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF)
-        return Image(width, height, reply.data)
-
-    def screenshot(self):
-        return self.grab(0, 0, self.WIDTH, self.HEIGHT)
