@@ -135,32 +135,27 @@ void Report(const char* kind, const std::vector<Press>& keys, bool right) {
 }  // namespace
 
 int ReportLatency(const std::string& program, int keys) {
-  char pattern[] = "/tmp/quoravex-latency-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return std::printf("key latency: failed: mkdtemp\n"), 0;
-  const std::string root = pattern;
-  MakeProgramFolders(root);
-  std::ofstream(root + "/home/.asoundrc") << "pcm.!default { type null }\n";
-  pid_t server = 0;
-  const int display = StartServer(server);
-  Display* dpy = display < 0 ? nullptr : XOpenDisplay((":" + std::to_string(display)).c_str());
-  pid_t pid = 0;
-  std::string failure;
   std::vector<Press> measured;
   long unlit = 0;
-  if (dpy == nullptr) {
-    failure = "no Xvfb";
-  } else {
-    Watcher watcher(dpy);
-    const Started started = StartProgram(program, ProgramEnvironment(display, root), root + "/work");
-    pid = started.pid;
-    if (!watcher.WaitForFirstPaint(std::chrono::seconds(20))) failure = "no paint within 20 s";
+  std::string failure;
+  {
+    ProgramRun run(program, "latency", [](const std::string& root) {
+      std::ofstream(root + "/home/.asoundrc") << "pcm.!default { type null }\n";
+    });
+    failure = run.Failure();
+    Display* dpy = run.X();
+    const pid_t pid = run.Pid();
+    Watcher* windows = failure.empty() ? &run.Windows() : nullptr;
+    if (windows != nullptr && !windows->WaitForFirstPaint(std::chrono::seconds(20))) failure = "no paint within 20 s";
     if (failure.empty()) {
+      Watcher& watcher = *windows;
       PumpFor(watcher, 0.5);
       FocusMain(dpy, watcher);
       probe::Key(dpy, {XK_Control_L, XK_s});
       if (!AwaitWindows(watcher, 2)) failure = "no start box";
     }
     if (failure.empty()) {
+      Watcher& watcher = *windows;
       probe::Key(dpy, {XK_Return});
       PumpFor(watcher, 0.3);
       FocusMain(dpy, watcher);
@@ -207,12 +202,7 @@ int ReportLatency(const std::string& program, int keys) {
         measured.push_back(key);
       }
     }
-    XCloseDisplay(dpy);
-    if (started.instructions >= 0) close(started.instructions);
   }
-  Stop(pid);
-  Stop(server);
-  RemoveTree(root);
   if (!failure.empty()) return std::printf("key latency: failed: %s\n", failure.c_str()), 0;
   std::printf("key press to visible repaint, %d keys through XTest, at most one each %lld ms, Xvfb without a window "
               "manager; the tone to ALSA's null device:\n",

@@ -32,37 +32,19 @@
 // threads) over the first and the last thousand letters, and its peak
 // resident memory after 100 letters and at the end.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
-#include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
-#include <dirent.h>
-#include <fcntl.h>
-#include <linux/perf_event.h>
-#include <sys/syscall.h>
-#include <ftw.h>
-#include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <map>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "XProbe.h"
-
-extern char** environ;
 
 namespace {
 
@@ -101,70 +83,6 @@ struct Run {
   std::optional<Idle> detectionActive;
 };
 
-}  // namespace
-
-namespace probe {
-
-// ---------------------------------------------------------------------------
-// /proc
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-long long StatusField(const std::string& status, const char* name) {
-  const std::string key = std::string(name) + ":";
-  const std::size_t at = status.find(key);
-  if (at == std::string::npos) return -1;
-  return std::atoll(status.c_str() + at + key.size());
-}
-
-Sample TakeSample(pid_t pid) {
-  Sample s;
-  s.when = Clock::now();
-  const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-  const std::size_t close = stat.rfind(')');
-  if (close != std::string::npos) {
-    // Fields after the command: 3 state ... 14 utime, 15 stime.
-    std::istringstream fields(stat.substr(close + 2));
-    std::string field;
-    for (int n = 3; n <= 15 && fields >> field; ++n)
-      if (n == 14 || n == 15) s.ticks += std::atoll(field.c_str());
-  }
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task/";
-  if (DIR* dir = opendir(tasks.c_str())) {
-    while (dirent* entry = readdir(dir)) {
-      if (entry->d_name[0] == '.') continue;
-      const long tid = std::atol(entry->d_name);
-      const std::string status = ReadFile(tasks + entry->d_name + "/status");
-      const long long v = StatusField(status, "voluntary_ctxt_switches");
-      const long long nv = StatusField(status, "nonvoluntary_ctxt_switches");
-      if (v >= 0 && nv >= 0) s.switches[tid] = v + nv;
-      const std::string sched = ReadFile(tasks + entry->d_name + "/schedstat");
-      if (!sched.empty()) s.onCpuNs[tid] = std::atoll(sched.c_str());
-    }
-    closedir(dir);
-  }
-  return s;
-}
-
-// Growth of per-thread counters; a thread born in between counts from zero.
-long long Growth(const std::map<long, long long>& before, const std::map<long, long long>& after) {
-  long long sum = 0;
-  for (const auto& [tid, value] : after) {
-    const auto found = before.find(tid);
-    sum += value - (found == before.end() ? 0 : found->second);
-  }
-  return sum;
-}
-
-}  // namespace probe
-
-namespace {
-
 Idle Between(const Sample& a, const Sample& b, int repaints) {
   const double seconds = std::chrono::duration<double>(b.when - a.when).count();
   const double tick = static_cast<double>(sysconf(_SC_CLK_TCK));
@@ -175,186 +93,6 @@ Idle Between(const Sample& a, const Sample& b, int repaints) {
   idle.repaints = repaints;
   return idle;
 }
-
-}  // namespace
-
-namespace probe {
-
-// ---------------------------------------------------------------------------
-// Processes and folders
-
-int RemoveEntry(const char* path, const struct stat*, int, struct FTW*) { return remove(path); }
-
-void RemoveTree(const std::string& root) { nftw(root.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS); }
-
-void Stop(pid_t pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    usleep(10000);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-}
-
-void QuietStreams() {
-  const int devNull = open("/dev/null", O_RDWR);
-  if (devNull < 0) return;
-  dup2(devNull, STDIN_FILENO);
-  dup2(devNull, STDOUT_FILENO);
-  dup2(devNull, STDERR_FILENO);
-  close(devNull);
-}
-
-// Starts Xvfb on a display it picks itself; the display number, or -1.
-int StartServer(pid_t& server) {
-  int fds[2];
-  if (pipe(fds) != 0) return -1;
-  server = fork();
-  if (server == 0) {
-    close(fds[0]);
-    QuietStreams();
-    const std::string fd = std::to_string(fds[1]);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-br", "-nolisten", "tcp",
-           static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(fds[1]);
-  std::string number;
-  pollfd p{fds[0], POLLIN, 0};
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (Clock::now() < deadline && number.find('\n') == std::string::npos) {
-    if (poll(&p, 1, 100) <= 0) continue;
-    char buffer[16];
-    const ssize_t got = read(fds[0], buffer, sizeof buffer);
-    if (got <= 0) break;
-    number.append(buffer, static_cast<std::size_t>(got));
-  }
-  close(fds[0]);
-  if (number.find('\n') == std::string::npos) return -1;
-  return std::atoi(number.c_str());
-}
-
-// The environment of a program under test: this one's, less what ties it to a
-// desktop session, with its own display, HOME and XDG folders.
-// The fresh HOME, XDG folders and working folder that a measured program gets.
-void MakeProgramFolders(const std::string& root) {
-  for (const char* sub : {"/home", "/home/.config", "/home/.cache", "/home/.local", "/home/.local/share",
-                          "/home/.local/state", "/runtime", "/work"})
-    mkdir((root + sub).c_str(), 0700);
-}
-
-std::vector<std::string> ProgramEnvironment(int display, const std::string& root) {
-  static const char* const kDropped[] = {"DISPLAY=", "WAYLAND_DISPLAY=", "HOME=", "XDG_", "QT_", "DBUS_SESSION_BUS_ADDRESS=",
-                                         "SESSION_MANAGER=", "XAUTHORITY=", "ALSA_", "LSAN_", "ASAN_"};
-  std::vector<std::string> env;
-  for (char** e = environ; *e != nullptr; ++e) {
-    const std::string entry = *e;
-    if (std::none_of(std::begin(kDropped), std::end(kDropped),
-                     [&](const char* prefix) { return entry.rfind(prefix, 0) == 0; }))
-      env.push_back(entry);
-  }
-  env.push_back("DISPLAY=:" + std::to_string(display));
-  env.push_back("QT_QPA_PLATFORM=xcb");
-  env.push_back("HOME=" + root + "/home");
-  env.push_back("XDG_CONFIG_HOME=" + root + "/home/.config");
-  env.push_back("XDG_CACHE_HOME=" + root + "/home/.cache");
-  env.push_back("XDG_DATA_HOME=" + root + "/home/.local/share");
-  env.push_back("XDG_STATE_HOME=" + root + "/home/.local/state");
-  env.push_back("XDG_RUNTIME_DIR=" + root + "/runtime");
-  return env;
-}
-
-// A counter of the user-space instructions of one thread, or -1 when the
-// kernel allows none.
-int CountInstructions(pid_t thread) {
-  perf_event_attr attr{};
-  attr.type = PERF_TYPE_HARDWARE;
-  attr.size = sizeof attr;
-  attr.config = PERF_COUNT_HW_INSTRUCTIONS;
-  attr.disabled = 1;
-  attr.enable_on_exec = 1;
-  attr.exclude_kernel = 1;
-  attr.exclude_hv = 1;
-  return static_cast<int>(syscall(SYS_perf_event_open, &attr, thread, -1, -1, PERF_FLAG_FD_CLOEXEC));
-}
-
-long long ReadCounter(int fd) {
-  long long value = 0;
-  if (fd < 0 || read(fd, &value, sizeof value) != static_cast<ssize_t>(sizeof value)) return -1;
-  return value;
-}
-
-// The child waits until the counter is on it, then becomes the program.
-Started StartProgram(const std::string& program, const std::vector<std::string>& env, const std::string& cwd) {
-  std::vector<char*> envp;
-  for (const std::string& e : env) envp.push_back(const_cast<char*>(e.c_str()));
-  envp.push_back(nullptr);
-  char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-  int go[2];
-  if (pipe(go) != 0) return {};
-  Started started;
-  started.pid = fork();
-  if (started.pid == 0) {
-    close(go[1]);
-    char byte = 0;
-    if (read(go[0], &byte, 1) != 1) _exit(125);
-    close(go[0]);
-    QuietStreams();
-    if (chdir(cwd.c_str()) != 0) _exit(126);
-    execve(program.c_str(), argv, envp.data());
-    _exit(127);
-  }
-  close(go[0]);
-  if (started.pid > 0) started.instructions = CountInstructions(started.pid);
-  started.at = Clock::now();
-  // Without the byte the child ends itself, and the run reports it.
-  if (write(go[1], "x", 1) != 1) std::fprintf(stderr, "startup_bench: could not release the program\n");
-  close(go[1]);
-  return started;
-}
-
-// ---------------------------------------------------------------------------
-// The X side
-
-int IgnoreXError(Display*, XErrorEvent*) { return 0; }
-
-void Key(Display* dpy, const std::vector<KeySym>& chord) {
-  for (const KeySym sym : chord) XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, sym), True, 0);
-  for (auto sym = chord.rbegin(); sym != chord.rend(); ++sym)
-    XTestFakeKeyEvent(dpy, XKeysymToKeycode(dpy, *sym), False, 0);
-  XFlush(dpy);
-}
-
-void PumpFor(Watcher& watcher, double seconds) {
-  const auto end = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-  while (Clock::now() < end) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - Clock::now());
-    watcher.Pump(std::max(std::chrono::milliseconds(1), left));
-  }
-}
-
-// Waits until `count` top-level windows are mapped, or two seconds have passed,
-// then gives the program time to take its own activation request of the new
-// window to the server, which it sends when it sees the map.
-bool AwaitWindows(Watcher& watcher, std::size_t count) {
-  const auto end = Clock::now() + std::chrono::seconds(2);
-  while (watcher.mapped_.size() < count && Clock::now() < end) watcher.Pump(std::chrono::milliseconds(10));
-  PumpFor(watcher, 0.3);
-  return watcher.mapped_.size() >= count;
-}
-
-// The main window takes the keyboard, as a window manager would hand it over.
-void FocusMain(Display* dpy, Watcher& watcher) {
-  XSetInputFocus(dpy, watcher.first_, RevertToParent, CurrentTime);
-  XSync(dpy, False);
-  PumpFor(watcher, 0.2);
-}
-
-}  // namespace probe
-
-namespace {
 
 // Regulator (Ctrl+U), auto-detection (Ctrl+A), then About from the "?" menu
 // (Alt+?, Down, Enter); each from the main window.
@@ -385,188 +123,46 @@ Idle MeasureIdle(Watcher& watcher, pid_t pid, const Options& options) {
 
 Run MeasureOnce(const std::string& program, const Options& options, bool allWindows) {
   Run run;
-  char pattern[] = "/tmp/quoravex-startup-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) {
-    run.failure = "mkdtemp failed";
+  ProgramRun measured(program, "startup");
+  run.failure = measured.Failure();
+  if (!run.failure.empty()) return run;
+  Display* dpy = measured.X();
+  Watcher& watcher = measured.Windows();
+  const auto start = measured.StartedAt();
+  const auto deadline = start + std::chrono::seconds(20);
+  bool ended = false;
+  while (!watcher.painted_ && Clock::now() < deadline && !ended) {
+    watcher.Pump(std::chrono::milliseconds(watcher.first_ != 0 ? 2 : 20));
+    if (watcher.GrabDue()) watcher.CheckPaint();
+    ended = measured.Ended();
+  }
+  if (ended) {
+    run.failure = "the program ended before its first paint";
     return run;
   }
-  const std::string root = pattern;
-  MakeProgramFolders(root);
-
-  pid_t server = 0;
-  const int display = StartServer(server);
-  Display* dpy = display < 0 ? nullptr : XOpenDisplay((":" + std::to_string(display)).c_str());
-  pid_t pid = 0;
-  if (dpy == nullptr) {
-    run.failure = "no Xvfb";
-  } else {
-    Watcher watcher(dpy);
-    const std::vector<std::string> env = ProgramEnvironment(display, root);
-    const Started started = StartProgram(program, env, root + "/work");
-    const auto start = started.at;
-    pid = started.pid;
-    const auto deadline = start + std::chrono::seconds(20);
-    while (!watcher.painted_ && Clock::now() < deadline) {
-      watcher.Pump(std::chrono::milliseconds(watcher.first_ != 0 ? 2 : 20));
-      if (watcher.GrabDue()) watcher.CheckPaint();
-      if (waitpid(pid, nullptr, WNOHANG) == pid) {
-        pid = 0;
-        break;
-      }
-    }
-    if (pid == 0) {
-      run.failure = "the program ended before its first paint";
-    } else if (!watcher.painted_) {
-      run.failure = "no paint within 20 s";
-    } else {
-      const Sample painted = TakeSample(pid);
-      run.instructionsToPaint = static_cast<double>(ReadCounter(started.instructions)) / 1e6;
-      run.cpuToPaintMs = static_cast<double>(Growth({}, painted.onCpuNs)) / 1e6;
-      run.mappedMs = Millis(watcher.mappedAt_ - start).count();
-      run.paintedMs = Millis(watcher.paintedAt_ - start).count();
-      run.idle = MeasureIdle(watcher, pid, options);
-      run.peakKiB = static_cast<double>(StatusField(ReadFile("/proc/" + std::to_string(pid) + "/status"), "VmHWM"));
-      run.ok = true;
-      if (allWindows) {
-        if (ShowOtherWindows(dpy, watcher)) {
-          run.aboutActive = MeasureIdle(watcher, pid, options);
-          // The windows in the order they were mapped: main, regulator, auto-detection, About.
-          XSetInputFocus(dpy, watcher.mapped_[2], RevertToParent, CurrentTime);
-          run.detectionActive = MeasureIdle(watcher, pid, options);
-        }
-      }
-    }
-    XCloseDisplay(dpy);
-    if (started.instructions >= 0) close(started.instructions);
+  if (!watcher.painted_) {
+    run.failure = "no paint within 20 s";
+    return run;
   }
-  Stop(pid);
-  Stop(server);
-  RemoveTree(root);
+  const pid_t pid = measured.Pid();
+  const Sample painted = TakeSample(pid);
+  run.instructionsToPaint = static_cast<double>(measured.Instructions()) / 1e6;
+  run.cpuToPaintMs = static_cast<double>(Growth({}, painted.onCpuNs)) / 1e6;
+  run.mappedMs = Millis(watcher.mappedAt_ - start).count();
+  run.paintedMs = Millis(watcher.paintedAt_ - start).count();
+  run.idle = MeasureIdle(watcher, pid, options);
+  run.peakKiB = static_cast<double>(StatusField(ReadFile("/proc/" + std::to_string(pid) + "/status"), "VmHWM"));
+  run.ok = true;
+  if (allWindows && ShowOtherWindows(dpy, watcher)) {
+    run.aboutActive = MeasureIdle(watcher, pid, options);
+    // The windows in the order they were mapped: main, regulator, auto-detection, About.
+    XSetInputFocus(dpy, watcher.mapped_[2], RevertToParent, CurrentTime);
+    run.detectionActive = MeasureIdle(watcher, pid, options);
+  }
   return run;
 }
 
-// ---------------------------------------------------------------------------
-// A long exercise typed from outside
-
-struct Typing {
-  std::string failure;  // empty: the run went through
-  double firstUsPerKey = 0, lastUsPerKey = 0;
-  double peakAt100KiB = 0, peakAtEndKiB = 0;
-  double seconds = 0;
-  long slowKeys = 0;        // keys whose repaint did not come within 250 ms
-  bool lineGreen = false;   // the typed line shows green and nothing red
-};
-
-long long OnCpuNs(pid_t pid) { return Growth({}, TakeSample(pid).onCpuNs); }
-
-double PeakKiB(pid_t pid) {
-  return static_cast<double>(StatusField(ReadFile("/proc/" + std::to_string(pid) + "/status"), "VmHWM"));
-}
-
-// Waits for the next Damage report of the program's windows; false after `limit`.
-bool AwaitRepaint(Watcher& watcher, std::chrono::milliseconds limit) {
-  const int before = watcher.repaints_;
-  const auto end = Clock::now() + limit;
-  while (watcher.repaints_ == before && Clock::now() < end) watcher.Pump(std::chrono::milliseconds(1));
-  watcher.Pump(std::chrono::milliseconds(0));
-  return watcher.repaints_ != before;
-}
-
-// The bottom 32 rows of the main window hold only the typed line: its text is
-// drawn in green (0, 128, 0) until a key is judged wrong, then in red.
-bool TypedLineGreen(Display* dpy, Window main) {
-  XWindowAttributes attributes;
-  if (XGetWindowAttributes(dpy, main, &attributes) == 0 || attributes.height < 32) return false;
-  XImage* image = XGetImage(dpy, main, 0, attributes.height - 32, static_cast<unsigned>(attributes.width), 32,
-                            AllPlanes, ZPixmap);
-  if (image == nullptr) return false;
-  long green = 0, red = 0;
-  for (int y = 0; y < image->height; ++y)
-    for (int x = 0; x < image->width; ++x) {
-      const unsigned long pixel = XGetPixel(image, x, y) & 0xFFFFFF;
-      green += pixel == 0x008000 ? 1 : 0;
-      red += pixel == 0xFF0000 ? 1 : 0;
-    }
-  XDestroyImage(image);
-  return green > 0 && red == 0;
-}
-
-Typing MeasureTyping(const std::string& program, int letters) {
-  Typing typing;
-  char pattern[] = "/tmp/quoravex-typing-XXXXXX";
-  if (mkdtemp(pattern) == nullptr) return {.failure = "mkdtemp failed"};
-  const std::string root = pattern;
-  MakeProgramFolders(root);
-  pid_t server = 0;
-  const int display = StartServer(server);
-  Display* dpy = display < 0 ? nullptr : XOpenDisplay((":" + std::to_string(display)).c_str());
-  pid_t pid = 0;
-  if (dpy == nullptr) {
-    typing.failure = "no Xvfb";
-  } else {
-    Watcher watcher(dpy);
-    const Started started = StartProgram(program, ProgramEnvironment(display, root), root + "/work");
-    pid = started.pid;
-    if (!watcher.WaitForFirstPaint(std::chrono::seconds(20))) typing.failure = "no paint within 20 s";
-    if (typing.failure.empty()) {
-      // Start: Ctrl+S opens the start box, Enter closes it, and the first target is drawn.
-      PumpFor(watcher, 0.5);
-      FocusMain(dpy, watcher);
-      Key(dpy, {XK_Control_L, XK_s});
-      if (!AwaitWindows(watcher, 2)) typing.failure = "no start box";
-    }
-    if (typing.failure.empty()) {
-      Key(dpy, {XK_Return});
-      PumpFor(watcher, 0.2);
-      FocusMain(dpy, watcher);
-      static const KeySym kKeys[] = {XK_f, XK_space, XK_j};  // the level's "F J"
-      int target = std::rand() % 3;  // the target Start presented
-      const auto began = Clock::now();
-      long long cpuAt = OnCpuNs(pid);
-      for (int i = 1; i <= letters; ++i) {
-        if (i == letters - 999) cpuAt = OnCpuNs(pid);
-        Key(dpy, {kKeys[target]});
-        target = std::rand() % 3;  // the one the key press presents next
-        if (!AwaitRepaint(watcher, std::chrono::milliseconds(250))) ++typing.slowKeys;
-        if (i == 100) typing.peakAt100KiB = PeakKiB(pid);
-        if (i == 1000) typing.firstUsPerKey = static_cast<double>(OnCpuNs(pid) - cpuAt) / 1000.0 / 1000.0;
-      }
-      PumpFor(watcher, 0.3);
-      typing.lastUsPerKey = static_cast<double>(OnCpuNs(pid) - cpuAt) / 1000.0 / 1000.0;
-      typing.seconds = std::chrono::duration<double>(Clock::now() - began).count();
-      typing.peakAtEndKiB = PeakKiB(pid);
-      typing.lineGreen = TypedLineGreen(dpy, watcher.first_);
-    }
-    XCloseDisplay(dpy);
-    if (started.instructions >= 0) close(started.instructions);
-  }
-  Stop(pid);
-  Stop(server);
-  RemoveTree(root);
-  return typing;
-}
-
-int ReportTyping(const std::string& program, int letters) {
-  const Typing t = MeasureTyping(program, letters);
-  if (!t.failure.empty()) {
-    std::printf("long exercise: failed: %s\n", t.failure.c_str());
-    return 0;
-  }
-  std::printf("one exercise of %d right keys typed through XTest, each after the repaint of the one before (%.0f s):\n",
-              letters, t.seconds);
-  std::printf("  trainer CPU time per key, all threads: letters 1-1000 %.2f ms, letters %d-%d %.2f ms, "
-              "last / first %.2f\n",
-              t.firstUsPerKey / 1000, letters - 999, letters, t.lastUsPerKey / 1000, t.lastUsPerKey / t.firstUsPerKey);
-  std::printf("  peak resident memory (VmHWM): %.2f MiB after 100 letters, %.2f MiB at the end (+%.2f MiB)\n",
-              t.peakAt100KiB / 1024, t.peakAtEndKiB / 1024, (t.peakAtEndKiB - t.peakAt100KiB) / 1024);
-  std::printf("  typed line at the end: %s; keys without a repaint within 250 ms: %ld\n",
-              t.lineGreen ? "green, every key judged right" : "NOT green (a key was judged wrong or the line is not shown)",
-              t.slowKeys);
-  return 0;
-}
-
-// ---------------------------------------------------------------------------
-// The table
+// The table.
 
 struct Spread {
   double median = 0, min = 0, max = 0;

@@ -2,13 +2,16 @@
 // What the X benchmarks of startup_bench share: the programs' processes and
 // their private X servers, /proc samples, and the watch on their windows.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <sys/types.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,25 +33,6 @@ struct Sample {
 Sample TakeSample(pid_t pid);
 // Growth of per-thread counters; a thread born in between counts from zero.
 long long Growth(const std::map<long, long long>& before, const std::map<long, long long>& after);
-
-void RemoveTree(const std::string& root);
-void Stop(pid_t pid);
-// Starts Xvfb on a display it picks itself; the display number, or -1.
-int StartServer(pid_t& server);
-// The fresh HOME, XDG folders and working folder that a measured program gets.
-void MakeProgramFolders(const std::string& root);
-// The environment of a program under test: this one's, less what ties it to a
-// desktop session, with its own display, HOME and XDG folders.
-std::vector<std::string> ProgramEnvironment(int display, const std::string& root);
-
-struct Started {
-  pid_t pid = 0;
-  int instructions = -1;  // counter of the main thread, from its exec on
-  Clock::time_point at;
-};
-
-// The child waits until the counter is on it, then becomes the program.
-Started StartProgram(const std::string& program, const std::vector<std::string>& env, const std::string& cwd);
 
 int IgnoreXError(Display*, XErrorEvent*);
 
@@ -155,7 +139,45 @@ bool AwaitWindows(Watcher& watcher, std::size_t count);
 // The main window takes the keyboard, as a window manager would hand it over.
 void FocusMain(Display* dpy, Watcher& watcher);
 
+// One measured program on an X server of its own (ProgramRun.cpp): a private
+// Xvfb, fresh HOME, XDG and working folders, and the program started there,
+// its windows watched from before its start and the user-space instructions
+// of its main thread counted from its exec on, where the kernel allows. When
+// the run goes, the program and the server are stopped and the folders
+// removed.
+class ProgramRun {
+ public:
+  // `name` names the folder; `prepare` may write into the fresh folders before
+  // the program starts.
+  ProgramRun(const std::string& program, const char* name,
+             const std::function<void(const std::string& root)>& prepare = {});
+  ~ProgramRun();
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  const std::string& Failure() const { return failure_; }  // empty: the program runs
+  Display* X() const { return dpy_; }
+  Watcher& Windows() { return *watcher_; }
+  pid_t Pid() const { return pid_; }
+  Clock::time_point StartedAt() const { return startedAt_; }
+  long long Instructions() const;  // so far; -1 without a counter
+  // Whether the program has ended by itself.
+  bool Ended();
+
+ private:
+  std::string failure_;
+  std::string root_;
+  pid_t server_ = 0;
+  Display* dpy_ = nullptr;
+  std::unique_ptr<Watcher> watcher_;
+  pid_t pid_ = 0;
+  int instructions_ = -1;
+  Clock::time_point startedAt_;
+};
+
 // The latency of a key press to its visible repaint, typed into the trainer.
 int ReportLatency(const std::string& program, int keys);
+// One long exercise of right keys typed into the trainer.
+int ReportTyping(const std::string& program, int letters);
 
 }  // namespace probe
