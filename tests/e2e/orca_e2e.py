@@ -255,7 +255,7 @@ class TrainerWithOrca(harness.TrainerTestCase):
         if others or not SILENT_FOCUS_RACE:
             self.assert_announced_once(others, first, "the start")
         seen = set()
-        previous, wrong = first, False
+        previous = first
         for press in range(18):
             key = WRONG if press % 3 == 2 else PRESS[previous]
             self.xs.key(key)

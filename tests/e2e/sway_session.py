@@ -9,6 +9,7 @@ import glob
 import json
 import os
 import pwd
+import select
 import subprocess
 import sys
 
@@ -166,7 +167,13 @@ class SwaySession(XDisplay):
 
     def use_layout(self, name):
         if name != "us":
-            raise NotImplementedError("wtype brings its own keymap; there is no keyboard group to lock")
+            raise NotImplementedError("wtype brings its own keymap; there is no keyboard group to lock "
+                                      "(keyboard_with_groups has one)")
+
+    def keyboard_with_groups(self, layouts, timeout=30):
+        """A second virtual keyboard, whose map holds every group of
+        `layouts` ('us,ru'), as a user's keyboard does."""
+        return KeyboardWithGroups(os.environ["QUORAVEX_WAYLAND_KEYBOARD"], self.env, layouts, timeout)
 
     def click(self, x, y):
         """What a click on a window does to the focus: sway gives it to that
@@ -201,3 +208,36 @@ class SwaySession(XDisplay):
         return wait_for(lambda: self.sway_window(title), timeout, f'sway to show "{title}"',
                         seen=self.describe_windows)
 
+
+
+class KeyboardWithGroups:
+    """The tests' own virtual keyboard (tests/support/WaylandKeyboard.cpp)
+    with a keyboard map of several groups; the compositor sends that map to
+    the program with the first key."""
+
+    def __init__(self, binary, env, layouts, timeout):
+        self._timeout = timeout
+        self._process = subprocess.Popen([binary, layouts], env=env, stdin=subprocess.PIPE,
+                                         stdout=subprocess.PIPE, text=True)
+        self._answer("ready")
+
+    def key(self, group, *keys):
+        """Keys as xdotool names them ('alt+h', 'Cyrillic_er', 'Return'),
+        each on the key that carries it in `group` (0 for the first layout)."""
+        for key in keys:
+            self._process.stdin.write(f"{group} {key}\n")
+            self._process.stdin.flush()
+            self._answer("done")
+
+    def _answer(self, expected):
+        ready, _, _ = select.select([self._process.stdout], [], [], self._timeout)
+        line = self._process.stdout.readline().strip() if ready else None
+        if line != expected:
+            status = self._process.poll()
+            raise AssertionError(f"the virtual keyboard answered {line!r}, not {expected!r}"
+                                 + (f"; it ended with {status}" if status is not None else ""))
+
+    def close(self):
+        self._process.stdin.close()
+        stop(self._process)
+        self._process.stdout.close()

@@ -129,6 +129,43 @@ class TrainerOnNativeWayland(SwayTestCase):
         self.assert_ended_cleanly()
 
 
+class AccessKeysOnNativeWayland(SwayTestCase):
+    """With a us,ru keyboard natively on Wayland, an access key works in
+    either group, as on X11: the program reads the seat's keyboard map."""
+
+    setUp = TrainerOnNativeWayland.setUp
+    US, RU = 0, 1  # the keyboard's groups
+
+    def environment(self, root):
+        return dict(SwayTestCase.environment(self, root), DISPLAY=None)
+
+    def focused(self, title):
+        return wait_for(lambda: (lambda w: w if w and w[4] else None)(self.xs.sway_window(title)), harness.REACTION,
+                        f'"{title}" to have the focus', seen=self.xs.describe_windows)
+
+    def test_access_keys_work_in_either_keyboard_group(self):
+        keyboard = self.xs.keyboard_with_groups("us,ru")
+        self.addCleanup(keyboard.close)
+        self.focused("Quoravex")
+        # Тренажер by Alt and the key that carries Р, then Начать by Н's key,
+        # in the Russian group...
+        keyboard.key(self.RU, "alt+Cyrillic_er", "Cyrillic_en")
+        self.focused("Начало тренировки")
+        keyboard.key(self.RU, "Return")
+        self.focused("Quoravex")
+        # ... and Закончить by З's key in the Latin group, where these keys
+        # type h and p; the wrong key Q first, which a second box reports.
+        keyboard.key(self.US, "q", "alt+h", "p")
+        first = self.focused("Конец")
+        keyboard.key(self.US, "Return")
+        wait_for(lambda: (lambda w: w and w[0] != first[0] and w[4])(self.xs.sway_window("Конец")),
+                 harness.REACTION, 'the second "Конец" box to have the focus', seen=self.xs.describe_windows)
+        keyboard.key(self.US, "Return")
+        self.focused("Quoravex")
+        self.xs.swaymsg('[title="^Quoravex$"]', "kill")
+        self.assert_ended_cleanly()
+
+
 class TypingOnNativeWayland(harness.LabelsOnTheBus, SwayTestCase):
     """Natively on Wayland, the labels read on the accessibility bus: dead
     keys, and the layout hint, which is decided from the characters alone."""

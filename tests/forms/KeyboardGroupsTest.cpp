@@ -36,7 +36,7 @@ TEST(KeyboardGroups, EveryGroupOfTheKeyIsRead) {
   }
 }
 
-// Off X11 the map is Qt's alone: the typed character is all there is.
+// With no display to ask (offscreen) the typed character is all there is.
 TEST(KeyboardGroups, WithoutAnX11MapOnlyTheTypedCharacter) {
   const QKeyEvent event(QEvent::KeyPress, Qt::Key_H, Qt::AltModifier, 43, 0x68, 0x8, QStringLiteral("h"));
   EXPECT_EQ(forms::CharactersOfKey(event), QStringLiteral("h"));

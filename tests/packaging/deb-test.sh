@@ -46,7 +46,7 @@ names() { tr ',|' '\n\n' | sed -e 's/(.*)//' -e 's/[[:space:]]//g' -e 's/:any$//
 depends=$(field Depends | names)
 recommends=$(field Recommends | names)
 owner() { dpkg-query -S "$(readlink -f "$(ldconfig -p | awk -v lib="$1" '$1 == lib {print $NF; exit}')")" | cut -d: -f1; }
-for library in libQt6Widgets.so.6 libQt6Svg.so.6 libasound.so.2 libxkbcommon-x11.so.0; do
+for library in libQt6Widgets.so.6 libQt6Svg.so.6 libasound.so.2 libxkbcommon-x11.so.0 libwayland-client.so.0; do
   needed=$(owner "$library")
   [ -n "$needed" ] || fail "no package holds $library"
   grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed ($library): $(field Depends)"

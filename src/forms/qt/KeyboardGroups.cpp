@@ -5,18 +5,20 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <memory>
+
+#include "WaylandKeymap.h"
 
 namespace forms {
 namespace {
 
-using Keymap = std::unique_ptr<xkb_keymap, decltype(&xkb_keymap_unref)>;
+xkb_context* KeymapContext() {
+  static xkb_context* context = xkb_context_new(
+      static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
+  return context;
+}
 
-// Read anew at each question: the map changes with the user's layout settings,
-// and the questions come only with access keys, a few a minute.
-Keymap X11Keymap() {
+Keymap X11Keymap(xkb_context* context) {
   Keymap none(nullptr, &xkb_keymap_unref);
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return none;
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
   if (connection == nullptr) return none;
@@ -25,11 +27,20 @@ Keymap X11Keymap() {
     return none;
   const std::int32_t device = xkb_x11_get_core_keyboard_device_id(connection);
   if (device < 0) return none;
-  static xkb_context* context = xkb_context_new(
-      static_cast<xkb_context_flags>(XKB_CONTEXT_NO_DEFAULT_INCLUDES | XKB_CONTEXT_NO_ENVIRONMENT_NAMES));
-  if (context == nullptr) return none;
   return Keymap(xkb_x11_keymap_new_from_device(context, connection, device, XKB_KEYMAP_COMPILE_NO_FLAGS),
                 &xkb_keymap_unref);
+}
+
+// Read anew at each question: the map changes with the user's layout settings,
+// and the questions come only with access keys, a few a minute.
+Keymap DisplayKeymap() {
+  Keymap none(nullptr, &xkb_keymap_unref);
+  xkb_context* context = KeymapContext();
+  if (context == nullptr) return none;
+  const QString platform = QGuiApplication::platformName();
+  if (platform == QLatin1String("xcb")) return X11Keymap(context);
+  if (platform.startsWith(QLatin1String("wayland"))) return WaylandSeatKeymap(context);
+  return none;
 }
 
 }  // namespace
@@ -54,7 +65,7 @@ QString CharactersInEveryGroup(xkb_keymap* keymap, std::uint32_t keycode) {
 QString CharactersOfKey(const QKeyEvent& event) {
   QString found = event.text();
   if (event.nativeScanCode() == 0) return found;
-  if (const Keymap keymap = X11Keymap()) found += CharactersInEveryGroup(keymap.get(), event.nativeScanCode());
+  if (const Keymap keymap = DisplayKeymap()) found += CharactersInEveryGroup(keymap.get(), event.nativeScanCode());
   return found;
 }
 

@@ -13,9 +13,9 @@ namespace forms {
 // by group; `keycode` is an XKB keycode.
 QString CharactersInEveryGroup(xkb_keymap* keymap, std::uint32_t keycode);
 
-// The characters of the pressed key in every group, the typed one first. On
-// X11 read from the X server's keyboard map; on a platform whose map Qt keeps
-// to itself (Wayland) only the typed character.
+// The characters of the pressed key in every group, the typed one first: read
+// from the X server's keyboard map, or from the Wayland seat's; on a platform
+// with neither (offscreen) only the typed character.
 QString CharactersOfKey(const QKeyEvent& event);
 
 }  // namespace forms
