@@ -20,6 +20,10 @@ int KeyCode(const QString& text) { return text == " " ? int{Qt::Key_Space} : int
 // Types `text` on whatever holds the focus and lets the loop repaint.
 double TimeOneKey(const QString& text) {
   QWidget* focused = QApplication::focusWidget();
+  if (focused == nullptr) {
+    std::fprintf(stderr, "no widget holds the keyboard focus to type on\n");
+    std::exit(1);
+  }
   const int key = KeyCode(text);
   QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
   const double us = bench::TimeWithRepaint([&] { QApplication::sendEvent(focused, &press); });
@@ -50,10 +54,17 @@ double Ratio(const std::vector<double>& late, const std::vector<double>& early) 
   return bench::Percentile(late, 0.5) / bench::Percentile(early, 0.5);
 }
 
-void Restart() {
-  Form1->N3->Click();
+// The loop's turn after a box: the window that had the keys gets them back
+// (posted), as before the user's next key.
+void StartExercise() {
   Form1->N2->Click();
   Form1->Timer1->SetInterval(100000);  // no tick interferes with the measurement
+  QApplication::processEvents();
+}
+
+void Restart() {
+  Form1->N3->Click();
+  StartExercise();
 }
 
 }  // namespace
@@ -63,8 +74,7 @@ void EndlessExercise(int letters);
 int main(int argc, char** argv) {
   const int endless = argc > 1 ? std::max(2000, std::atoi(argv[1])) : 100000;
   bench::StartTrainer();
-  Form1->N2->Click();
-  Form1->Timer1->SetInterval(100000);
+  StartExercise();
 
   // Exercises of 300 letters, about five minutes at the usual pace; the lines
   // grow with every press and each press redraws them.
