@@ -12,7 +12,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -27,6 +26,7 @@
 #include <span>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -57,38 +57,43 @@ constexpr int kMaxLeftBehind = 3;
 void Silent(const char* /*file*/, int /*line*/, const char* /*function*/, int /*err*/, const char* /*fmt*/,
             ...) {}
 
-// The samples of one tone, produced a chunk at a time.
-class Tone {
- public:
-  Tone(unsigned frequency, unsigned duration)
-      : step_(2.0 * std::numbers::pi * frequency / kRate),
-        frames_(std::uint64_t{kRate} * duration / 1000),
-        edge_(std::min<std::uint64_t>(kEdgeFrames, frames_ / 2)) {}
-
-  bool Done() const { return next_ >= frames_; }
-
-  // Fills the front of `out`; returns the number of frames written.
-  std::size_t Fill(std::span<std::int16_t> out) {
-    std::size_t n = 0;
-    for (; n < out.size() && next_ < frames_; ++n, ++next_) {
-      const double sample = std::sin(step_ * static_cast<double>(next_)) * kAmplitude * Envelope(next_);
-      out[n] = static_cast<std::int16_t>(std::lround(sample));
-    }
-    return n;
+// The samples of one tone.
+std::vector<std::int16_t> Synthesize(unsigned frequency, unsigned duration) {
+  const double step = 2.0 * std::numbers::pi * frequency / kRate;
+  const std::uint64_t frames = std::uint64_t{kRate} * duration / 1000;
+  const std::uint64_t edge = std::min<std::uint64_t>(kEdgeFrames, frames / 2);
+  std::vector<std::int16_t> samples(frames);
+  for (std::uint64_t frame = 0; frame < frames; ++frame) {
+    const std::uint64_t fromEdge = std::min(frame, frames - 1 - frame);
+    const double envelope =
+        fromEdge >= edge ? 1.0
+                         : 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(fromEdge) / static_cast<double>(edge));
+    samples[frame] = static_cast<std::int16_t>(std::lround(std::sin(step * static_cast<double>(frame)) * kAmplitude * envelope));
   }
+  return samples;
+}
 
- private:
-  double Envelope(std::uint64_t frame) const {
-    const std::uint64_t fromEdge = std::min(frame, frames_ - 1 - frame);
-    if (fromEdge >= edge_) return 1.0;
-    return 0.5 - 0.5 * std::cos(std::numbers::pi * static_cast<double>(fromEdge) / static_cast<double>(edge_));
+using Samples = std::shared_ptr<const std::vector<std::int16_t>>;
+
+// The last tone's samples are kept: the same tone sounds at every wrong key,
+// and its sines would cost the worker more than writing them. Never freed, as
+// a worker left behind in ALSA may still ask at exit.
+Samples SamplesOf(unsigned frequency, unsigned duration) {
+  struct Kept {
+    std::mutex guard;
+    unsigned frequency = 0;
+    unsigned duration = 0;
+    Samples samples;
+  };
+  static auto* const kept = new Kept;
+  const std::lock_guard lock(kept->guard);
+  if (!kept->samples || kept->frequency != frequency || kept->duration != duration) {
+    kept->samples = std::make_shared<const std::vector<std::int16_t>>(Synthesize(frequency, duration));
+    kept->frequency = frequency;
+    kept->duration = duration;
   }
-
-  double step_;
-  std::uint64_t frames_;
-  std::uint64_t edge_;
-  std::uint64_t next_ = 0;
-};
+  return kept->samples;
+}
 
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<milliseconds>(deadline - Clock::now()).count();
@@ -159,20 +164,14 @@ class Stream {
   // Writes the whole tone and starts the stream. False when the device has
   // been given up: closed after a failure, or dropped past the deadline.
   bool Write(const Request& request, Clock::time_point giveUp) {
-    Tone tone(request.frequency, request.duration);
-    std::array<std::int16_t, 1024> chunk{};
-    std::size_t have = 0;
-    std::size_t at = 0;
+    const Samples samples = SamplesOf(request.frequency, request.duration);
+    std::span<const std::int16_t> rest(*samples);
     bool recovered = false;
-    while (at < have || !tone.Done()) {
-      if (at == have) {
-        have = tone.Fill(chunk);
-        at = 0;
-      }
+    while (!rest.empty()) {
       if (Clock::now() >= giveUp) return Stop();
-      const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, chunk.data() + at, have - at);
+      const snd_pcm_sframes_t written = snd_pcm_writei(pcm_, rest.data(), rest.size());
       if (written >= 0) {
-        at += static_cast<std::size_t>(written);
+        rest = rest.subspan(static_cast<std::size_t>(written));
       } else if (written == -EAGAIN) {
         // The buffer is full: it plays only once started.
         if (snd_pcm_state(pcm_) == SND_PCM_STATE_PREPARED && snd_pcm_start(pcm_) < 0) return Fail();

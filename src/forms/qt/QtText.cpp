@@ -79,6 +79,10 @@ QFont MakeFont(const TFontDecl& decl) {
     font.setFamilies(FontFamilies());
     font.setPixelSize(decl.Pixels);
     font.setBold(decl.Bold);
+    // Latin and Cyrillic need no shaping: without it Qt maps characters to
+    // glyphs directly, kerning kept, instead of running every text through
+    // HarfBuzz at each change and paint.
+    font.setStyleStrategy(QFont::PreferNoShaping);
   }
   return found->second;
 }
