@@ -229,14 +229,9 @@ class TrainerWithOrca(harness.TrainerTestCase):
         texts = ["О программе dialog", copyright, "Полезная программа для разработки пальцев на клавиатуре"]
         if not SILENT_FOCUS_RACE:
             texts.append(f"OK {BUTTON}")
-        if orca_release() < 48:
-            heard = self.said_containing("About and its texts", *texts, "Version 1.0")
-            others = " ".join(heard).replace(copyright, "")
-            self.assertIn("Quoravex", others, f"the product's name read, not only the copyright; Orca said {heard!r}")
-        else:
-            # Not yet under Orca 48: the short texts announced on the focused
-            # button (the name and the version) are not spoken.
-            self.said_containing("About and its long texts", *texts)
+        heard = self.said_containing("About and its texts", *texts, "Version 1.0")
+        others = " ".join(heard).replace(copyright, "")
+        self.assertIn("Quoravex", others, f"the product's name read, not only the copyright; Orca said {heard!r}")
 
     def test_every_target_is_spoken_once_and_nothing_else(self):
         self.said_containing("the main window", f"Esc {BUTTON}")

@@ -68,10 +68,12 @@ void Filter(QAccessibleEvent* event) {
 // What was last told to the screen reader as a control's description, and
 // the hand-back of its own description a moment later. A screen reader keeps
 // only the latest of a control's queued description changes (Orca 48 drops
-// the earlier ones), so the own description cannot follow at once; and it
-// speaks a change only when the text differs from the last one it got, so a
-// text said again while the hand-back is pending is made to differ by a
-// trailing space, which is not spoken.
+// the earlier ones), so the own description cannot follow at once, nor while
+// the reader may still be behind with its queue: Orca 48 was seen half a
+// second behind as a dialog came up, and lost a dialog's short texts to a
+// hand-back 400 ms after them. And it speaks a change only when the text
+// differs from the last one it got, so a text said again while the hand-back
+// is pending is made to differ by a trailing space, which is not spoken.
 class AnnouncedText : public QObject {
  public:
   static AnnouncedText& Of(QWidget* control) {
@@ -87,7 +89,7 @@ class AnnouncedText : public QObject {
   }
 
  private:
-  static constexpr int kHandBackMs = 400;
+  static constexpr int kHandBackMs = 1500;
 
   explicit AnnouncedText(QWidget* control) : QObject(control), control_(control) {
     handBack_.setSingleShot(true);
