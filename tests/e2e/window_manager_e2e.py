@@ -73,25 +73,16 @@ class ManagedXServer(XServer):
                 return g.x, g.y, g.width, g.height
             window = parent
 
-    def shown_windows(self):
-        shown = []
-        for top in self.root.query_tree().children:
-            try:
-                attributes = top.get_attributes()
-                if attributes.map_state != X.IsViewable:
-                    continue
-                window = top if attributes.override_redirect else self._client_in(top)
-                if window is None:
-                    continue
-                g = window.get_geometry()
-                at = self.root.translate_coords(window, 0, 0)
-                if at.x + g.width <= 0 or at.y + g.height <= 0:
-                    continue  # openbox keeps a window of its own off the screen
-                shown.append(Shown(window, self.title(window), at.x, at.y, g.width, g.height,
-                                   bool(attributes.override_redirect)))
-            except Exception:  # gone between the listing and the question
-                continue
-        return shown
+    def _shown(self, top, attributes):
+        """A framed window as its client, where the client is on the screen."""
+        window = top if attributes.override_redirect else self._client_in(top)
+        if window is None:
+            return None
+        g = window.get_geometry()
+        at = self.root.translate_coords(window, 0, 0)
+        if at.x + g.width <= 0 or at.y + g.height <= 0:
+            return None  # openbox keeps a window of its own off the screen
+        return Shown(window, self.title(window), at.x, at.y, g.width, g.height, bool(attributes.override_redirect))
 
 
 class TrainerUnderAWindowManager(CoveredRegulator, DesktopKeys, TrainerOnX):

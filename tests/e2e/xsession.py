@@ -112,17 +112,22 @@ class XDisplay:
         """The viewable top-level windows, bottom to top. Menus are the
         override-redirect ones: popups that no window manager would frame."""
         shown = []
-        for window in self.root.query_tree().children:
+        for top in self.root.query_tree().children:
             try:
-                attributes = window.get_attributes()
+                attributes = top.get_attributes()
                 if attributes.map_state != X.IsViewable:
                     continue
-                g = window.get_geometry()
-                shown.append(Shown(window, self.title(window), g.x, g.y, g.width, g.height,
-                                   bool(attributes.override_redirect)))
+                window = self._shown(top, attributes)
+                if window is not None:
+                    shown.append(window)
             except Exception:  # gone between the listing and the question
                 continue
         return shown
+
+    def _shown(self, top, attributes):
+        """A viewable top-level window as shown, or None to leave it out."""
+        g = top.get_geometry()
+        return Shown(top, self.title(top), g.x, g.y, g.width, g.height, bool(attributes.override_redirect))
 
     def describe_windows(self):
         return ", ".join(("menu" if s.menu else f'"{s.title}"') + f" {s.width}x{s.height}+{s.x}+{s.y}"
