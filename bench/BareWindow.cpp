@@ -1,17 +1,12 @@
-// The start-up benchmark's reference: plain Qt 6 Widgets with no logic and no
-// form library. A window like the trainer's main window, laid out the same way:
-// a menu bar, 6 labels, 3 line edits (one hidden) and 71 push buttons, in
-// similar fonts. Whatever the trainer costs beyond this program is its own.
-#include <QApplication>
+#include "BareWindow.h"
+
+#include <QColor>
 #include <QFont>
-#include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
-#include <QPushButton>
+#include <QPainter>
 #include <QString>
-#include <QWidget>
 #include <iterator>
 
 namespace {
@@ -60,9 +55,20 @@ void Colour(QWidget* widget, QPalette::ColorRole role, Qt::GlobalColor colour) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QWidget window;
+void BareKey::paintEvent(QPaintEvent* event) {
+  if (!lit) {
+    QPushButton::paintEvent(event);
+    return;
+  }
+  // The face of the trainer's next key, which the latency benchmark looks for.
+  QPainter painter(this);
+  const QRect face = rect().adjusted(1, 1, -1, -1);
+  painter.fillRect(face, QColor(0x0B, 0x3D, 0x91));
+  painter.setPen(Qt::white);
+  painter.drawText(face, Qt::AlignCenter, text());
+}
+
+BareWindow::BareWindow() {
   window.setWindowTitle(QStringLiteral("Reference"));
   window.setFont(Font(11, false));
 
@@ -97,6 +103,7 @@ int main(int argc, char** argv) {
                 {264, 45, "^", Qt::darkGreen}, {424, 45, "^", Qt::darkGreen}, {328, 75, "Нажато", Qt::darkGreen}};
   for (const auto& l : labels) {
     auto* label = new QLabel(QString::fromUtf8(l.caption), client);
+    if (&l == &labels[1]) errors = label;
     label->setFont(Font(19, true));
     Colour(label, QPalette::WindowText, l.colour);
     label->setGeometry(l.left, 8, l.width, 24);
@@ -108,19 +115,20 @@ int main(int argc, char** argv) {
     line->setReadOnly(true);
     line->setFont(Font(13, true));
     line->setGeometry(8, top, 593, 24);
+    (top == lineTops[0] ? typed : targets) = line;
   }
   auto* hidden = new QLineEdit(QStringLiteral("F J"), client);
   hidden->setGeometry(120, 48, 129, 21);
   hidden->hide();
 
   for (const Key& k : kKeys) {
-    auto* button = new QPushButton(QString::fromLatin1(k.caption), client);
+    auto* button = new BareKey(QString::fromLatin1(k.caption), client);
     button->setFont(Font(11, true));
     Colour(button, QPalette::ButtonText, Qt::darkGreen);
     button->setGeometry(k.left, k.top, k.width, 33);
+    keys.push_back(button);
   }
 
   window.move(218, 127);
   window.show();
-  return QApplication::exec();
 }
