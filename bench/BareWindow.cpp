@@ -9,6 +9,8 @@
 #include <QString>
 #include <iterator>
 
+#include "LitFace.h"
+
 namespace {
 
 struct Key {
@@ -60,10 +62,9 @@ void BareKey::paintEvent(QPaintEvent* event) {
     QPushButton::paintEvent(event);
     return;
   }
-  // The face of the trainer's next key, which the latency benchmark looks for.
   QPainter painter(this);
   const QRect face = rect().adjusted(1, 1, -1, -1);
-  painter.fillRect(face, QColor(0x0B, 0x3D, 0x91));
+  painter.fillRect(face, QColor::fromRgb(kLitFaceRgb));
   painter.setPen(Qt::white);
   painter.drawText(face, Qt::AlignCenter, text());
 }

@@ -25,13 +25,12 @@
 #include <memory>
 #include <optional>
 
+#include "LitFace.h"
 #include "XProbe.h"
 
 namespace probe {
 namespace {
 
-// The trainer's lit key: its face is filled with this colour.
-constexpr unsigned long kLitFace = 0x0B3D91;
 // Keys follow one another no faster than this: a typist's brisk pace, and
 // time for a wrong key's 20 ms tone to play out.
 constexpr std::chrono::milliseconds kPace{60};
@@ -83,7 +82,7 @@ std::optional<KeySym> LitKey(const Image& shot) {
   };
   for (int y = kKeysFromY; y < image->height; ++y)
     for (int x = 0; x < image->width; ++x)
-      if ((pixel(x, y) & 0xFFFFFF) == kLitFace) {
+      if ((pixel(x, y) & 0xFFFFFF) == kLitFaceRgb) {
         left = std::min(left, x), right = std::max(right, x);
         top = std::min(top, y), bottom = std::max(bottom, y);
       }
