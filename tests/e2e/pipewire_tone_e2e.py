@@ -36,12 +36,16 @@ class ToneOnPipeWire(TrainerTestCase):
     # Input at known times.
 
     def press(self, name):
-        """One key through XTest; returns CLOCK_MONOTONIC once the server has taken it."""
+        """One key through XTest, taken by the server before this returns; returns
+        CLOCK_MONOTONIC from just before it was sent. A time read after the
+        server's answer may already be later than the tone's onset: the
+        trainer can take the key and sound before that answer is read."""
         keycode = self.xs.x.keysym_to_keycode(XK.string_to_keysym(name))
+        sent = time.monotonic()
         xtest.fake_input(self.xs.x, X.KeyPress, keycode)
         xtest.fake_input(self.xs.x, X.KeyRelease, keycode)
         self.xs.x.sync()
-        return time.monotonic()
+        return sent
 
     def wrong_keys(self, count, spacing):
         """`count` presses of Q (never a level 1 target), `spacing` seconds
