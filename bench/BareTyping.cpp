@@ -2,8 +2,9 @@
 // typing trainer does at a key, in plain Qt Widgets. Ctrl+S shows a start
 // box; after it, one of F, J and Space is lit and holds the focus. A right key
 // appends its letter to one line and the next target's to the other (each
-// line keeps its last 120 letters), and lights the next target; a wrong key counts an error. There is no tone: what
-// it shows is the toolkit's own way from a key to the pixels.
+// line keeps its last 120 letters), and lights the next target; a wrong key
+// counts an error. There is no tone: what it shows is the toolkit's own way
+// from a key to the pixels.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMessageBox>
