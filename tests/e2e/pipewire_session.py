@@ -1,9 +1,13 @@
 """A private PipeWire for end-to-end tests: the server and wireplumber on a
 runtime folder, session bus and config folder of their own, a null sink as the
 only output, the sink's monitor recorded, and an ALSA configuration that sends
-ALSA's default PCM there through pipewire-alsa."""
+ALSA's default PCM there through pipewire-alsa's plugin library, named in it:
+the installed package's, or the copy that tools/setup --tests unpacks where
+pipewire-alsa is not installed. The machine's ALSA configuration, with or
+without pipewire-alsa's default, plays no part."""
 
 import bisect
+import glob
 import json
 import os
 import signal
@@ -56,10 +60,26 @@ wireplumber.profiles = {
 """
 
 
-def alsa_configuration(runtime):
-    """ALSA's default PCM as pipewire-alsa's plugin to the server in `runtime`,
-    written out in full so that the machine's ALSA configuration plays no part."""
-    return ("pcm.!default {\n"
+def alsa_plugins():
+    """The folder that holds pipewire-alsa's ALSA plugins, the PCM and the control."""
+    installed = sorted(glob.glob("/usr/lib/*/alsa-lib/libasound_module_pcm_pipewire.so"))
+    if installed:
+        return os.path.dirname(installed[0])
+    cache = os.environ.get("XDG_CACHE_HOME") or os.path.join(os.path.expanduser("~"), ".cache")
+    unpacked = os.path.join(cache, "quoravex", "pipewire-alsa")
+    if os.path.exists(os.path.join(unpacked, "libasound_module_pcm_pipewire.so")):
+        return unpacked
+    raise RuntimeError(f"pipewire-alsa's ALSA plugin is neither installed nor in {unpacked}: "
+                       "run tools/setup --tests")
+
+
+def alsa_configuration(runtime, plugins):
+    """ALSA's default PCM as pipewire-alsa's plugin in `plugins` to the server
+    in `runtime`, written out in full so that the machine's ALSA configuration
+    plays no part."""
+    return (f'pcm_type.pipewire {{ lib "{os.path.join(plugins, "libasound_module_pcm_pipewire.so")}" }}\n'
+            f'ctl_type.pipewire {{ lib "{os.path.join(plugins, "libasound_module_ctl_pipewire.so")}" }}\n'
+            "pcm.!default {\n"
             "  type pipewire\n"
             f'  server "{os.path.join(runtime, "pipewire-0")}"\n'
             "  playback_node \"-1\"\n"
@@ -86,7 +106,7 @@ class PipeWire:
                 out.write(text)
         self.alsa_conf = os.path.join(root, "alsa-pipewire.conf")
         with open(self.alsa_conf, "w") as out:
-            out.write(alsa_configuration(self.runtime))
+            out.write(alsa_configuration(self.runtime, alsa_plugins()))
         self._log = open(os.path.join(root, "pipewire.log"), "ab")
         state = os.path.join(root, "pw-state")
         os.mkdir(state)

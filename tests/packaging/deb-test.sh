@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a copy of the sources the Debian way, checks
-# its name, version, dependencies and files, runs lintian on it, and unpacks
+# its name, version, dependencies and files, that the [run] part of
+# tools/debian-packages.txt covers its build and its dependencies (and brings
+# nothing that changes the machine for other programs: run-part-test.py),
+# runs lintian on it, and unpacks
 # it into a throwaway root (dpkg -x: nothing is installed on the machine) to
 # check what the desktop and the user get.
 # Usage: deb-test.sh SOURCE_DIR VERSION ICON_CHECK
@@ -10,11 +13,11 @@ source=$1 version=$2 icon_check=$3
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 if ! command -v dpkg-buildpackage >/dev/null; then
-  echo "SKIP: dpkg-buildpackage is not installed (tools/setup installs dpkg-dev)"
+  echo "SKIP: dpkg-buildpackage is not installed (tools/setup installs it)"
   exit 77
 fi
 for tool in dpkg-parsechangelog lintian appstreamcli desktop-file-validate lexgrog; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run tools/setup"
+  command -v "$tool" >/dev/null || fail "$tool is missing: run tools/setup --tests"
 done
 
 # One version: the project's, with the Debian revision 1, in debian/changelog too.
@@ -51,10 +54,14 @@ for library in libQt6Widgets.so.6 libQt6Svg.so.6 libasound.so.2 libxkbcommon-x11
   [ -n "$needed" ] || fail "no package holds $library"
   grep -qx "$needed" <<<"$depends" || fail "Depends lacks $needed ($library): $(field Depends)"
 done
-listed=$(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$source/tools/debian-packages.txt" | grep -v '^$')
+listed=$(sed -e 's/#.*//' -e 's/[[:space:]]//g' "$source/tools/debian-packages.txt" | grep -v -e '^$' -e '^\[')
 for name in $depends; do
   if grep -qx "$name" <<<"$listed"; then fail "Depends names $name, a package of the build and test list"; fi
 done
+# What ./tools/run-trainer installs, the list's [run] part, builds the package
+# and gives it all it depends on, and changes nothing for other programs.
+python3 "$source/tests/packaging/run-part-test.py" "$source/tools/debian-packages.txt" "$source/debian/control" "$deb" ||
+  fail "the run part of tools/debian-packages.txt"
 for name in $recommends; do
   case $name in xdg-utils | fonts-liberation2 | qt6-wayland | qt6-translations-l10n) ;; *) fail "Recommends $name" ;; esac
 done

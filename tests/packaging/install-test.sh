@@ -8,7 +8,7 @@ build=$1 source=$2 icon_check=$3 bindir=$4 datadir=$5
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in desktop-file-validate appstreamcli lexgrog; do
-  command -v "$tool" >/dev/null || fail "$tool is missing: run tools/setup"
+  command -v "$tool" >/dev/null || fail "$tool is missing: run tools/setup --tests"
 done
 app_id=org.quoravex.Quoravex
 
