@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a copy of the sources the Debian way, checks
-# its name, version, dependencies and files, that the [run] part of
-# tools/debian-packages.txt covers its build and its dependencies (and brings
-# nothing that changes the machine for other programs: run-part-test.py),
-# runs lintian on it, and unpacks
-# it into a throwaway root (dpkg -x: nothing is installed on the machine) to
-# check what the desktop and the user get.
+# its name, version, dependencies and files, checks that the [run] part of
+# tools/debian-packages.txt covers its build and its dependencies and brings
+# nothing that changes the machine for other programs (run-part-test.py),
+# runs lintian on it, and unpacks it into a throwaway root (dpkg -x: nothing
+# is installed on the machine) to check what the desktop and the user get.
 # Usage: deb-test.sh SOURCE_DIR VERSION ICON_CHECK
 # Exits 77 (skipped) only where dpkg-buildpackage is not installed.
 set -euo pipefail
