@@ -113,6 +113,8 @@ void TApplication::SetTitle(const AnsiString& title) {
 
 void TApplication::SetIcon(const char* svg) { QApplication::setWindowIcon(forms::SvgIcon(QByteArray(svg))); }
 
+void TApplication::SetDesktopEntry(const AnsiString& id) { forms::NameDesktopEntry(forms::ToQt(id)); }
+
 void TApplication::Adopt(std::unique_ptr<TForm> form) {
   TForm& built = *form;
   forms_.push_back(std::move(form));

@@ -85,6 +85,10 @@ class TApplication : public TComponent {
   // The program icon as SVG text: the windows' icon and the picture of images
   // that show it, drawn at the size and pixel ratio of each.
   void SetIcon(const char* svg);
+  // The program's desktop entry, by its name without ".desktop"
+  // ("org.example.Program"): every window names it to the desktop, which
+  // finds the program's name and icon there. Before the first window is created.
+  void SetDesktopEntry(const AnsiString& id);
 
   // Allocates the window into `reference`, builds it from its stored layout,
   // then runs its create handler. The first window created is the main window.

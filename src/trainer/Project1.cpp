@@ -10,6 +10,7 @@ void StartProject() {
   Application->Initialize();
   Application->SetTitle("Quoravex");
   Application->SetIcon(kProgramIcon);
+  Application->SetDesktopEntry(QUORAVEX_APP_ID);  // the installed entry's name, from the build
   Application->CreateForm(Form1);
   Application->CreateForm(Form2);
   Application->CreateForm(Form3);

@@ -47,9 +47,9 @@ class DesktopKeys:
         self.xs.close_window(self.main)
         self.assert_ended_cleanly()
 
-    @harness.keeping_evidence
-    def test_escape_closes_about_and_the_main_window_is_active_again(self):
-        # "?" is the menu right of Тренажер; Up reaches its last item, О программе.
+    def open_about_from_the_keyboard(self):
+        """About by F10: "?" is the menu right of Тренажер, and Up reaches its
+        last item, О программе."""
         self.xs.key("F10")
         trainer_menu = self.wait_menu()
         self.xs.key("Right")
@@ -62,8 +62,12 @@ class DesktopKeys:
         wait_for(lambda: self.menu_image(help_menu) != before, harness.REACTION, "Up to mark О программе",
                  seen=self.describe)
         self.xs.key("Return")
-        about = wait_for(lambda: self.xs.window_titled("О программе"), harness.REACTION, 'About, "О программе"',
-                         seen=self.describe)
+        return wait_for(lambda: self.xs.window_titled("О программе"), harness.REACTION, 'About, "О программе"',
+                        seen=self.describe)
+
+    @harness.keeping_evidence
+    def test_escape_closes_about_and_the_main_window_is_active_again(self):
+        about = self.open_about_from_the_keyboard()
         self.wait_focus(about, "About to take the keyboard focus")
         self.xs.key("Escape")
         self.wait_gone(about, "Escape to close About")

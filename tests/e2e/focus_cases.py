@@ -24,7 +24,7 @@ class CoveredRegulator:
         rx, ry, rwidth, rheight = self.xs.geometry(regulator)
         mx, my, mwidth, mheight = self.xs.geometry(self.main)
         self.assertTrue(mx <= rx and rx + rwidth <= mx + mwidth and my <= ry and ry + rheight <= my + mheight,
-                        f"the main window covers the regulator: {self.xs.describe_windows()}")
+                        f"the regulator lies within the main window's area: {self.xs.describe_windows()}")
 
         # A window manager may refuse to activate a window that is shown
         # already (sway marks it urgent instead); one shown anew it puts forward.

@@ -6,6 +6,7 @@ test file. The sessions themselves are in xsession.py (Xvfb), sway_session.py
 in processes.py."""
 
 import functools
+import glob
 import os
 import shutil
 import signal
@@ -20,6 +21,8 @@ from processes import stop, wait_for
 from xsession import XServer
 
 ARTIFACTS = os.environ.get("QUORAVEX_E2E_ARTIFACTS")
+# The sources' data folder, with the desktop entry that the build installs.
+DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
 # The tests' one ALSA configuration that writes the tone to a file.
 ALSA_FILE_DEVICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "alsa-file-device.conf.in")
 
@@ -66,6 +69,17 @@ KEYCODES = {"grave": 49, "apostrophe": 48, "space": 65, "q": 24, "w": 25, "e": 2
 
 # The key that holds the focus: a dark blue face with a yellow rim.
 FACE, RIM = (0x0B, 0x3D, 0x91), (0xFF, 0xC8, 0x00)
+
+
+def desktop_entry():
+    """The desktop entry that the build installs: its id, the file's name
+    without .desktop, and its StartupWMClass."""
+    entries = glob.glob(os.path.join(DATA, "*.desktop"))
+    if len(entries) != 1:
+        raise AssertionError(f"not one desktop entry in {DATA}: {entries}")
+    with open(entries[0], encoding="utf-8") as entry:
+        wm_class = [line.split("=", 1)[1].strip() for line in entry if line.startswith("StartupWMClass=")]
+    return os.path.basename(entries[0])[:-len(".desktop")], (wm_class or [None])[0]
 
 
 def near(pixel, colour, tolerance=40):

@@ -125,19 +125,28 @@ class SwaySession(XDisplay):
     def keyboards(self):
         return [i for i in json.loads(self.swaymsg("-t", "get_inputs")) if i.get("type") == "keyboard"]
 
-    def tree(self):
-        """Sway's windows: (sway's id, title, shell, X window id or None, focused, urgent)."""
+    def nodes(self):
+        """Sway's windows as its tree describes them, one dict each."""
         found = []
 
         def walk(node):
             if node.get("pid"):
-                found.append((node["id"], node.get("name"), node.get("shell"), node.get("window"),
-                              node.get("focused"), node.get("urgent")))
+                found.append(node)
             for child in node.get("nodes", []) + node.get("floating_nodes", []):
                 walk(child)
 
         walk(json.loads(self.swaymsg("-t", "get_tree")))
         return found
+
+    def tree(self):
+        """Sway's windows: (sway's id, title, shell, X window id or None, focused, urgent)."""
+        return [(node["id"], node.get("name"), node.get("shell"), node.get("window"), node.get("focused"),
+                 node.get("urgent")) for node in self.nodes()]
+
+    def node(self, title):
+        """What sway's tree says of the window of that title (its app_id, or
+        the window_properties it read from an X window), or None."""
+        return next((node for node in self.nodes() if node.get("name") == title), None)
 
     def sway_window(self, title):
         return next((w for w in self.tree() if w[1] == title), None)

@@ -13,9 +13,10 @@ from harness import (CLIENT_HEIGHT, CLIENT_WIDTH, ENGLISH_KEY_NAMES, ENGLISH_KEY
                      PLACES, REACTION, RUSSIAN_KEYS, TARGET_KEYS, LabelsOnTheBus, TrainerTestCase, light_grey,
                      main, marked, red)
 from processes import Timeout, wait_for
+from window_identity import WindowIdentity
 
 
-class TrainerOnX(TrainerTestCase):
+class TrainerOnX(WindowIdentity, TrainerTestCase):
     def test_main_window_is_alone_at_its_place_with_the_focused_key_marked(self):
         image = self.wait_first_key_marked()
         esc, f1 = self.part(image, "Esc"), self.part(image, "F1")

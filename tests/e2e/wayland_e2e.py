@@ -6,6 +6,7 @@ Usage: wayland_e2e.py PATH-TO-QUORAVEX [unittest arguments]
 """
 
 import os
+import re
 import shutil
 import tempfile
 
@@ -14,6 +15,7 @@ from desktop_keys import DesktopKeys
 from focus_cases import CoveredRegulator
 from processes import wait_for
 from sway_session import WAYLAND_SHELL, XWAYLAND_SHELL, SwaySession
+from window_identity import ABOUT, DETECTION, MAIN, REGULATOR, START_BOX, WindowIdentity
 
 
 class SwayTestCase(harness.TrainerTestCase):
@@ -54,7 +56,17 @@ class SwayTestCase(harness.TrainerTestCase):
         return self.xs.wait_sway_window(title, timeout)[2]
 
 
-class TrainerOnXWayland(CoveredRegulator, DesktopKeys, SwayTestCase):
+class TrainerOnXWayland(WindowIdentity, CoveredRegulator, DesktopKeys, SwayTestCase):
+    open_about = DesktopKeys.open_about_from_the_keyboard  # a click reaches no menu here
+
+    def shown(self, title, window):
+        """Also what sway read of the window: the same WM_TRANSIENT_FOR."""
+        found = super().shown(title, window)
+        node = self.xs.node(title)
+        self.assertEqual(node and node["window_properties"].get("transient_for"), found[-1],
+                         f'the transient_for that sway read of "{title}": {node}')
+        return found
+
     def test_runs_through_xwayland_by_default_and_closing_the_main_window_ends_it(self):
         # setUp has found it on the X side, with the focus.
         self.assertEqual(self.xs.pid_of(self.main), self.trainer.process.pid)
@@ -163,6 +175,79 @@ class AccessKeysOnNativeWayland(SwayTestCase):
         keyboard.key(self.US, "Return")
         self.focused("Quoravex")
         self.xs.swaymsg('[title="^Quoravex$"]', "kill")
+        self.assert_ended_cleanly()
+
+
+def toplevels(trace):
+    """The xdg toplevels that a client made, in order, from its own trace of
+    its requests (WAYLAND_DEBUG=client): their titles, app ids and parents'
+    titles. Objects are numbered anew for each window shown, and a number
+    may come back for another window."""
+    request = re.compile(r"-> xdg_(surface|toplevel)[@#](\d+)\.(get_toplevel|set_parent|set_title|set_app_id)"
+                         r"\((.*)\)\s*$")
+    made, current = [], {}
+    for line in trace.splitlines():
+        found = request.search(line)
+        if not found:
+            continue
+        kind, number, name, arguments = found.groups()
+        if name == "get_toplevel":
+            toplevel = re.search(r"xdg_toplevel[@#](\d+)", arguments).group(1)
+            current[toplevel] = {"title": None, "app_id": None, "parent": None}
+            made.append(current[toplevel])
+        elif kind == "toplevel" and number in current:
+            if name == "set_parent":
+                parent = re.search(r"xdg_toplevel[@#](\d+)", arguments)
+                current[number]["parent"] = current[parent.group(1)]["title"] if parent else None
+            else:
+                current[number][name[len("set_"):]] = arguments.strip('"')
+    return made
+
+
+class WindowsOnNativeWayland(SwayTestCase):
+    """Natively on Wayland every window's app id is the desktop entry's id,
+    as sway reads it, and the other windows are the main window's children
+    (xdg_toplevel.set_parent), as the program's trace of its requests shows."""
+
+    setUp = TrainerOnNativeWayland.setUp
+    maxDiff = None
+
+    def environment(self, root):
+        return dict(SwayTestCase.environment(self, root), DISPLAY=None, WAYLAND_DEBUG="client")
+
+    def focused(self, title):
+        return wait_for(lambda: (lambda node: node if node and node.get("focused") else None)(self.xs.node(title)),
+                        harness.REACTION, f'"{title}" to have the focus', seen=self.xs.describe_windows)
+
+    def trace(self):
+        with open(self.trainer.log_path, encoding="utf-8", errors="replace") as log:
+            return log.read()
+
+    def test_every_window_names_the_desktop_entry_and_the_others_are_the_main_windows_children(self):
+        entry, _ = harness.desktop_entry()
+        keyboard = self.xs.keyboard_with_groups("us")  # one keymap for every key: no key read with another's
+        self.addCleanup(keyboard.close)
+        app_ids = {MAIN: self.focused(MAIN).get("app_id")}
+        for title, keys in ((REGULATOR, ["ctrl+u"]), (DETECTION, ["ctrl+a"]),
+                            (ABOUT, ["F10", "Right", "Up", "Return"])):
+            keyboard.key(0, *keys)
+            app_ids[title] = self.focused(title).get("app_id")
+            self.xs.swaymsg(f'[title="^{title}$"]', "kill")
+            wait_for(lambda: self.xs.node(title) is None, harness.REACTION, f'"{title}" to close',
+                     seen=self.xs.describe_windows)
+            self.focused(MAIN)
+        keyboard.key(0, "ctrl+s")
+        app_ids[START_BOX] = self.focused(START_BOX).get("app_id")
+        keyboard.key(0, "Return")
+        self.focused(MAIN)
+        self.assertEqual(app_ids, dict.fromkeys((MAIN, REGULATOR, DETECTION, ABOUT, START_BOX), entry),
+                         "the app ids in sway's tree")
+
+        made = {toplevel["title"]: toplevel for toplevel in toplevels(self.trace())}
+        self.assertEqual({title: made.get(title, {}).get("parent") for title in app_ids},
+                         {MAIN: None, REGULATOR: MAIN, DETECTION: MAIN, ABOUT: MAIN, START_BOX: MAIN},
+                         f"each toplevel's parent, by title: {list(made.values())}")
+        self.xs.swaymsg(f'[title="^{MAIN}$"]', "kill")
         self.assert_ended_cleanly()
 
 

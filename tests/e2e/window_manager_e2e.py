@@ -10,13 +10,14 @@ import shutil
 import subprocess
 import tempfile
 
-from Xlib import X
+from Xlib import X, Xatom
 
 import harness
 from desktop_keys import DesktopKeys
 from focus_cases import CoveredRegulator
 from processes import stop, wait_for
 from trainer_e2e import TrainerOnX
+from window_identity import DETECTION
 from xsession import Shown, XServer
 
 
@@ -64,6 +65,11 @@ class ManagedXServer(XServer):
             waiting += window.query_tree().children
         return None
 
+    def stacking(self):
+        """The managed windows' ids, bottom to top, as openbox stacks them."""
+        prop = self.root.get_full_property(self.atom("_NET_CLIENT_LIST_STACKING"), Xatom.WINDOW)
+        return list(prop.value) if prop is not None else []
+
     def frame_geometry(self, window):
         """Left, top, width and height of the frame around a client window."""
         while True:
@@ -103,6 +109,30 @@ class TrainerUnderAWindowManager(CoveredRegulator, DesktopKeys, TrainerOnX):
         x, y, width, height = self.xs.frame_geometry(self.main)
         self.assertEqual((x, y), (218, 127), "left and top of the main window's frame")
         self.exit_from_menu()
+
+    def test_the_tool_windows_stay_above_the_main_window_when_it_is_clicked(self):
+        # Transient for the main window, they keep above it as it takes the
+        # focus back, as the start box does, and stay where they were designed.
+        self.wait_first_key_marked()
+        regulator = self.open_regulator()
+        self.wait_focus(regulator, "the regulator to take the keyboard focus")
+        x, y = self.client()
+        self.xs.click(x + harness.PICTURE[0], y + harness.PICTURE[1])
+        self.wait_focus(self.main, "a click on the main window to give it the focus")
+        detection = self.xs.hold("ctrl", "a", lambda: wait_for(
+            lambda: self.xs.window_titled(DETECTION), harness.REACTION, f'Ctrl+A to show "{DETECTION}"',
+            seen=self.describe))
+        self.wait_focus(detection, "the auto-detection window to take the keyboard focus")
+        self.xs.click(x + harness.PICTURE[0], y + harness.PICTURE[1])
+        self.wait_focus(self.main, "a second click on the main window to give it the focus")
+
+        names = {self.main.id: "the main window", regulator.id: "the regulator", detection.id: "auto-detection"}
+        stacked = [names[window] for window in self.xs.stacking() if window in names]
+        self.assertEqual(stacked[0], "the main window", f"bottom to top: {stacked}")
+        self.assertEqual([self.xs.frame_geometry(w)[:2] for w in (regulator, detection)], [(289, 191), (289, 356)],
+                         "left and top of the tool windows' frames")
+        self.xs.close_window(self.main)
+        self.assert_ended_cleanly()
 
 
 if __name__ == "__main__":

@@ -168,6 +168,25 @@ class XDisplay:
         except Exception:
             return f"focus on window {focus.id:#x}"
 
+    def text_property(self, window, name):
+        """A window's text property (UTF8_STRING or STRING) of that name, or None."""
+        prop = window.get_full_property(self.atom(name), X.AnyPropertyType)
+        if prop is None:
+            return None
+        return prop.value.decode("utf-8") if isinstance(prop.value, bytes) else str(prop.value)
+
+    def desktop_identity(self, window):
+        """What a desktop finds a window's program by: the desktop entry it
+        names (_KDE_NET_WM_DESKTOP_FILE, _GTK_APPLICATION_ID) and its class
+        (WM_CLASS: instance, class)."""
+        return (self.text_property(window, "_KDE_NET_WM_DESKTOP_FILE"),
+                self.text_property(window, "_GTK_APPLICATION_ID"), window.get_wm_class())
+
+    def transient_for(self, window):
+        """The id of the window that WM_TRANSIENT_FOR names; None without one."""
+        prop = window.get_full_property(Xatom.WM_TRANSIENT_FOR, Xatom.WINDOW)
+        return prop.value[0] if prop is not None and len(prop.value) else None
+
     def pid_of(self, window):
         prop = window.get_full_property(self.atom("_NET_WM_PID"), Xatom.CARDINAL)
         return prop.value[0] if prop else None

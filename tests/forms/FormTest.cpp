@@ -3,11 +3,13 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <cstdlib>
 #include <iterator>
 #include <vector>
 
 #include "TestForm.h"
+#include "support/ActiveWindow.h"
 
 namespace {
 
@@ -201,11 +203,11 @@ TEST_F(Forms, ShowShowsOrBringsToTheFrontAndHideHides) {
 
   first->Show();
   EXPECT_TRUE(first->Visible());
-  EXPECT_TRUE(QTest::qWaitForWindowActive(first->Window()));
+  EXPECT_TRUE(WaitUntilActive(first->Window()));
   second->Show();
-  EXPECT_TRUE(QTest::qWaitForWindowActive(second->Window()));
+  EXPECT_TRUE(WaitUntilActive(second->Window()));
   first->Show();  // shown already: to the front
-  EXPECT_TRUE(QTest::qWaitForWindowActive(first->Window()));
+  EXPECT_TRUE(WaitUntilActive(first->Window()));
   EXPECT_TRUE(second->Visible());
 
   second->Hide();
@@ -213,6 +215,38 @@ TEST_F(Forms, ShowShowsOrBringsToTheFrontAndHideHides) {
   EXPECT_TRUE(first->Visible());
   first->Hide();
   EXPECT_FALSE(first->Visible());
+}
+
+// The one tie between a secondary window and the main window is the window
+// system's: shown, it is transient for the main window, and for no other. It
+// is no child of it, and each window shows and hides on its own.
+TEST_F(Forms, ASecondaryWindowIsShownTransientForTheMainWindowAndNothingMore) {
+  static const TFormLayout tool = Bare({}, TBorderStyle::ToolWindow);
+  static const TFormLayout dialog = Bare({}, TBorderStyle::Dialog);
+  TestForm* main = TestForm::Create(StandardLayout());
+  TestForm* secondary[] = {TestForm::Create(tool), TestForm::Create(dialog), TestForm::Create(StandardLayout())};
+  ASSERT_TRUE(Activate(*main));
+  for (TestForm* form : secondary) {
+    ASSERT_TRUE(Activate(*form));
+    EXPECT_EQ(WindowOf(*form)->transientParent(), WindowOf(*main));
+    EXPECT_EQ(form->Window()->parentWidget(), nullptr);
+  }
+  EXPECT_EQ(WindowOf(*main)->transientParent(), nullptr);
+
+  main->Hide();
+  for (TestForm* form : secondary) EXPECT_TRUE(form->Visible());
+  ASSERT_TRUE(Activate(*main));
+  for (TestForm* form : secondary) {
+    form->Hide();
+    EXPECT_TRUE(main->Visible());
+    ASSERT_TRUE(Activate(*form));  // shown again, still the main window's
+    EXPECT_EQ(WindowOf(*form)->transientParent(), WindowOf(*main));
+  }
+}
+
+TEST_F(Forms, TheDesktopEntryIsQtsDesktopFileName) {
+  Application->SetDesktopEntry("org.example.Program");
+  EXPECT_EQ(QGuiApplication::desktopFileName(), QStringLiteral("org.example.Program"));
 }
 
 TEST_F(Forms, ClosingASecondaryWindowOnlyHidesIt) {

@@ -1,6 +1,7 @@
 #include "TestForm.h"
 
 #include "forms/qt/WindowSystem.h"
+#include "support/ActiveWindow.h"
 
 #include <QApplication>
 #include <QTest>
@@ -69,7 +70,7 @@ const TFormLayout& StandardLayout() {
 bool FormsTest::Activate(TForm& form) {
   form.Show();
   forms::ForceActiveWindow(form.Window());
-  return QTest::qWaitForWindowActive(form.Window());
+  return WaitUntilActive(form.Window());
 }
 
 QWindow* FormsTest::WindowOf(const TForm& form) { return form.Window()->windowHandle(); }

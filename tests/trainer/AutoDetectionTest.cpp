@@ -4,6 +4,7 @@
 
 #include "ExerciseFixture.h"
 #include "Unit2.h"
+#include "support/ActiveWindow.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(AutoDetection, OnlyTheThreeSpellingsEndTheCount) {
 
 TEST_F(AutoDetection, TypingAndPastingTheWord) {
   Begin();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form2->Window()));
+  ASSERT_TRUE(WaitUntilActive(Form2->Window()));
   EXPECT_TRUE(Form2->Edit1->Focused());
   Seconds(20);
   QApplication::clipboard()->setText(QString::fromUtf8("автоопределение"));

@@ -6,6 +6,7 @@
 
 #include "ExerciseFixture.h"
 #include "Unit4.h"
+#include "support/ActiveWindow.h"
 
 using Commands = ExerciseTest;
 
@@ -21,7 +22,7 @@ TEST_F(Commands, AboutShowsOneWindowThatEnterHides) {
   EXPECT_EQ(AboutBox->Version->Caption(), AnsiString("Version 1.0"));
   EXPECT_EQ(AboutBox->Comments->Caption(), "Полезная программа для разработки пальцев на клавиатуре"_cp);
 
-  ASSERT_TRUE(QTest::qWaitForWindowActive(AboutBox->Window()));
+  ASSERT_TRUE(WaitUntilActive(AboutBox->Window()));
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_FALSE(AboutBox->Visible());
   Form1->N6->Click();

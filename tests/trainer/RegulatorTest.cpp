@@ -3,6 +3,7 @@
 #include "Unit2.h"
 #include "Unit3.h"
 #include "Unit4.h"
+#include "support/ActiveWindow.h"
 
 using Regulator = TrainerTest;
 
@@ -44,7 +45,7 @@ TEST_F(Regulator, ChangeWhileHiddenIsInTheLabelWhenShown) {
 
 TEST_F(Regulator, UserMovesTheSliderByOneWithTheKeyboard) {
   Form1->N10->Click();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(Form3->Window()));
+  ASSERT_TRUE(WaitUntilActive(Form3->Window()));
   QWidget* slider = Form3->TrackBar1->Widget();
   slider->setFocus();
   QTest::keyClick(slider, Qt::Key_Right);

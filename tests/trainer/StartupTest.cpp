@@ -2,6 +2,7 @@
 // way out ending with exit code 0.
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 
 #include "TrainerFixture.h"
 #include "Unit2.h"
@@ -72,6 +73,32 @@ TEST(Startup, ClosingTheMainWindowEndsTheProgramWhileOthersAreShown) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(shownBeforeClose, 4u);
+  Application->DestroyForms();
+}
+
+// Every window names the desktop entry that the build installs, and the
+// regulator, the auto-detection window and About are the main window's:
+// transient for it, not children of it.
+TEST(Startup, TheWindowsNameTheDesktopEntryAndTheOthersBelongToTheMainWindow) {
+  QString entry;
+  std::vector<QWindow*> transientParents;
+  std::vector<QWidget*> parents;
+  const int code = RunProgram([&] {
+    entry = QGuiApplication::desktopFileName();
+    Form1->N10->Click();
+    Form1->N9->Click();
+    Form1->N6->Click();
+    for (TForm* form : std::initializer_list<TForm*>{Form1, Form2, Form3, AboutBox}) {
+      transientParents.push_back(form->Window()->windowHandle()->transientParent());
+      parents.push_back(form->Window()->parentWidget());
+    }
+    Form1->Window()->close();
+  });
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(entry, QStringLiteral(QUORAVEX_APP_ID));
+  QWindow* main = Form1->Window()->windowHandle();
+  EXPECT_EQ(transientParents, (std::vector<QWindow*>{nullptr, main, main, main}));
+  EXPECT_EQ(parents, (std::vector<QWidget*>{nullptr, nullptr, nullptr, nullptr}));
   Application->DestroyForms();
 }
 

@@ -172,10 +172,14 @@ void FormWindow::closeEvent(QCloseEvent* event) {
 
 void FormWindow::setVisible(bool visible) {
   const bool wasActive = isActiveWindow();
+  TForm* main = Application->MainForm();
+  if (visible && main != nullptr && main != form_) {
+    create();  // as QWidget::setVisible would first, if it is not made yet
+    BelongToMainWindow(this, main->Window());
+  }
   QWidget::setVisible(visible);
   // When the active secondary window goes, the main window is active again,
   // also where no window manager would pick one: typing goes on there.
-  TForm* main = Application->MainForm();
   if (visible || !wasActive || main == nullptr || main == form_ || !main->Visible()) return;
   ReturnToMainWindow(main->Window());
 }

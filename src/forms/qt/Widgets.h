@@ -86,7 +86,8 @@ class ImageBox : public QLabel {
 };
 
 // The top-level window of a form. Enter presses its Default button; Escape
-// closes it when it is a dialog.
+// closes it when it is a dialog. A secondary window is shown transient for
+// the main window.
 class FormWindow : public QWidget {
  public:
   FormWindow(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form) {}

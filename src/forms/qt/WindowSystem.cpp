@@ -5,8 +5,10 @@
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -130,6 +132,38 @@ class X11Events : public QAbstractNativeEventFilter {
 
 X11Events* x11Events = nullptr;  // made by WatchTheWindowSystem on X11
 
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// The desktop entry's X11 hints on every window, set the moment Qt has made
+// the window, before it is mapped, as Qt 6.8 sets them itself.
+class DesktopEntryHints : public QObject {
+ public:
+  explicit DesktopEntryHints(xcb_connection_t* connection)
+      : QObject(qApp),
+        connection_(connection),
+        hints_{Atom(connection, "_KDE_NET_WM_DESKTOP_FILE"), Atom(connection, "_GTK_APPLICATION_ID")},
+        utf8_(Atom(connection, "UTF8_STRING")) {}
+
+  QByteArray id;
+
+ protected:
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() != QEvent::PlatformSurface || !object->isWindowType() ||
+        static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType() != QPlatformSurfaceEvent::SurfaceCreated)
+      return false;
+    const auto window = static_cast<xcb_window_t>(static_cast<QWindow*>(object)->winId());
+    for (const xcb_atom_t hint : hints_)
+      xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, hint, utf8_, 8,
+                          static_cast<uint32_t>(id.size()), id.constData());
+    return false;
+  }
+
+ private:
+  xcb_connection_t* connection_;
+  xcb_atom_t hints_[2];
+  xcb_atom_t utf8_;
+};
+#endif
+
 // The window whose hand-back after a box is still pending.
 QPointer<QWidget>& PendingHandBack() {
   static QPointer<QWidget> pending;
@@ -156,6 +190,28 @@ void WatchTheWindowSystem() {
   if (connection == nullptr || x11Events != nullptr) return;
   x11Events = new X11Events(connection);  // lives with the process, as the connection does
   QCoreApplication::instance()->installNativeEventFilter(x11Events);
+}
+
+void NameDesktopEntry(const QString& id) {
+  QGuiApplication::setDesktopFileName(id);
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+  xcb_connection_t* connection = X11Connection();
+  if (connection == nullptr) return;
+  static DesktopEntryHints* hints = nullptr;  // lives with the application
+  if (hints == nullptr) {
+    hints = new DesktopEntryHints(connection);
+    qApp->installEventFilter(hints);
+  }
+  hints->id = id.toUtf8();
+#endif
+}
+
+void BelongToMainWindow(QWidget* window, QWidget* main) {
+  QWindow* own = window->windowHandle();
+  QWindow* parent = main->windowHandle();
+  // A main window never shown has no window yet: the next show tries again.
+  if (own == nullptr || parent == nullptr || own == parent || own->transientParent() == parent) return;
+  own->setTransientParent(parent);
 }
 
 void ShowInFront(QWidget* window) {

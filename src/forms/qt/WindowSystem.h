@@ -6,6 +6,7 @@
 // announces itself on the root window), it decides the activation and the
 // program only asks for it. Where none runs (a bare X server), the program
 // decides it itself, at the moments a window manager would.
+class QString;
 class QWidget;
 
 namespace forms {
@@ -21,6 +22,24 @@ bool WindowManagerRuns();
 // manager refused the activation that Qt asked for (XWayland under sway does
 // that); those messages are dropped.
 void WatchTheWindowSystem();
+
+// The program's desktop entry, by its name without ".desktop", which every
+// window names to the desktop: natively on Wayland as its app id, on X11 in
+// _KDE_NET_WM_DESKTOP_FILE and _GTK_APPLICATION_ID (Plasma's and GNOME's
+// ways to find an X11 window's entry). Qt takes both from its desktop file
+// name; Qt 6.8 (Debian 13's) sets the X11 ones itself, Qt 6.4 (Debian 12's)
+// does not, and there they are set here on every window Qt makes, as Qt 6.8
+// does. WM_CLASS stays what Qt makes it from the program's name and title,
+// which desktops that match by class find through StartupWMClass. Before the
+// first window is made.
+void NameDesktopEntry(const QString& id);
+
+// A secondary window of the program, made and about to be shown, belongs
+// to `main`, the main window: it is transient for it (X11's WM_TRANSIENT_FOR
+// and the Wayland toplevel's parent, both taken at the show), not for the
+// hidden window that leads Qt's window group. Only the window system learns
+// of it: neither widget owns, hides or activates the other.
+void BelongToMainWindow(QWidget* window, QWidget* main);
 
 // Shows `window` in front of the others, with the activation asked for.
 void ShowInFront(QWidget* window);
