@@ -5,8 +5,10 @@
 #include <QSlider>
 #include <QTextEdit>
 #include <algorithm>
+#include <optional>
 
 #include "qt/Accessibility.h"
+#include "qt/ControlColors.h"
 #include "qt/EditTexts.h"
 #include "qt/FocusRequest.h"
 #include "qt/QtText.h"
@@ -17,13 +19,6 @@ using forms::FromQt;
 using forms::ToQt;
 
 namespace {
-
-// The palette role that holds a control's text colour.
-QPalette::ColorRole TextRole(const QWidget* w) {
-  if (qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w)) return QPalette::Text;
-  if (qobject_cast<const QAbstractButton*>(w)) return QPalette::ButtonText;
-  return QPalette::WindowText;
-}
 
 template <class W>
 W* As(QWidget* w) {
@@ -46,13 +41,12 @@ void TControl::SetEnabled(bool enabled) { widget_->setEnabled(enabled); }
 bool TControl::Focused() const { return widget_->hasFocus(); }
 void TControl::SetFocus() { forms::RequestFocus(widget_); }
 
-TColor TControl::FontColor() const { return forms::FromQColor(widget_->palette().color(TextRole(widget_))); }
-
-void TControl::SetFontColor(TColor color) {
-  QPalette palette = widget_->palette();
-  palette.setColor(TextRole(widget_), forms::ToQColor(color));
-  widget_->setPalette(palette);
+TColor TControl::FontColor() const {
+  if (const std::optional<TColor> given = forms::GivenTextColor(widget_)) return *given;
+  return forms::FromQColor(widget_->palette().color(forms::TextRole(widget_)));
 }
+
+void TControl::SetFontColor(TColor color) { forms::SetControlColors(widget_, color, std::nullopt); }
 
 void TControl::ShowTip(const AnsiString& text) { forms::Tip::Of(widget_).Show(ToQt(text)); }
 

@@ -28,6 +28,9 @@ class TControl : public TComponent {
   // closes; a control that has the focus already is announced again to a
   // screen reader.
   void SetFocus();
+  // The text colour as last given, by the layout or SetFontColor. On a dark
+  // palette the text shows it lightened, its hue kept, to stay readable
+  // (qt/ControlColors.h); a control given none draws in the palette's colour.
   TColor FontColor() const;
   void SetFontColor(TColor color);
   // A short text under the control for a few seconds, as a tool tip: it

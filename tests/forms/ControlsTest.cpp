@@ -5,8 +5,10 @@
 #include <QSlider>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 
 #include "TestForm.h"
+#include "forms/qt/ControlColors.h"
 #include "forms/qt/QtText.h"
 #include "forms/qt/Tip.h"
 
@@ -168,6 +170,90 @@ TEST_F(Controls, LayoutFontColoursReachTheControls) {
     EXPECT_EQ(Find<TControl>(c.name).FontColor(), clGreen);
     EXPECT_EQ(Find<TControl>(c.name).Widget()->palette().color(c.role), QColor(0, 0x80, 0));
   }
+}
+
+TEST(ControlColors, ContrastIsWcags) {
+  EXPECT_NEAR(forms::ContrastRatio(Qt::white, Qt::black), 21.0, 1e-9);
+  EXPECT_NEAR(forms::ContrastRatio(Qt::black, Qt::white), 21.0, 1e-9);
+  EXPECT_NEAR(forms::ContrastRatio(QColor(0x77, 0x77, 0x77), Qt::white), 4.48, 0.01);
+  EXPECT_NEAR(forms::ContrastRatio(QColor(0, 128, 0), Qt::white), 5.14, 0.01);
+  EXPECT_NEAR(forms::ContrastRatio(QColor(0, 128, 0), QColor(0x32, 0x32, 0x32)), 2.50, 0.01);
+  EXPECT_NEAR(forms::ContrastRatio(QColor(255, 0, 0), QColor(0x32, 0x32, 0x32)), 3.21, 0.01);
+}
+
+TEST(ControlColors, DarkFacesAreThoseWhereWhiteStandsOutMore) {
+  for (const QRgb dark : {0x000000u, 0x202326u, 0x323232u, 0x404040u, 0x737373u})
+    EXPECT_TRUE(forms::IsDarkFace(QColor(dark))) << std::hex << dark;
+  for (const QRgb light : {0x777777u, 0xc0c0c0u, 0xefefefu, 0xffffffu})
+    EXPECT_FALSE(forms::IsDarkFace(QColor(light))) << std::hex << light;
+}
+
+TEST(ControlColors, LightenedKeepsTheHueAndGoesNoFurtherThanTheContrastNeeds) {
+  for (const QColor face : {QColor(0x32, 0x32, 0x32), QColor(0x40, 0x40, 0x40), QColor(0x20, 0x23, 0x26)}) {
+    for (const QColor given : {QColor(0, 128, 0), QColor(255, 0, 0), QColor(0, 0, 0), QColor(0, 0, 255)}) {
+      SCOPED_TRACE(given.name().toStdString() + " on " + face.name().toStdString());
+      const QColor shown = forms::Lightened(given, face);
+      // Where a stroke covers 90% of a pixel, the text still reaches 4.5:1.
+      const auto over = [](int text, int behind) { return static_cast<int>(std::lround(0.9 * text + 0.1 * behind)); };
+      const QColor core(over(shown.red(), face.red()), over(shown.green(), face.green()),
+                        over(shown.blue(), face.blue()));
+      EXPECT_GE(forms::ContrastRatio(core, face), forms::kTextContrast);
+      EXPECT_LT(forms::ContrastRatio(core, face), forms::kTextContrast + 0.3) << "lightened no further";
+      EXPECT_EQ(shown.hslHue(), given.hslHue());
+      EXPECT_GT(shown.lightness(), given.lightness());
+    }
+  }
+  // A colour that stands out already stays as it is.
+  EXPECT_EQ(forms::Lightened(QColor(0xff, 0xff, 0x80), QColor(0x32, 0x32, 0x32)), QColor(0xff, 0xff, 0x80));
+}
+
+// A text colour given to a control shows exactly as given on a light
+// palette, lightened on a dark one, and follows the palette when it changes
+// while the window shows; the control reports it as given throughout.
+TEST_F(Controls, FontColoursStayReadableOnADarkPalette) {
+  const QPalette light = QApplication::palette();
+  QPalette dark(QColor(0x40, 0x40, 0x40), QColor(0x32, 0x32, 0x32));
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+    dark.setColor(role, Qt::white);
+  const struct {
+    const char* name;
+    QPalette::ColorRole text, face;
+  } cases[] = {
+      {"Count", QPalette::WindowText, QPalette::Window},
+      {"KeyA", QPalette::ButtonText, QPalette::Button},
+      {"Line", QPalette::Text, QPalette::Base},
+  };
+  for (const QPalette& palette : {dark, light, dark}) {
+    QApplication::setPalette(palette);
+    QCoreApplication::processEvents();
+    const bool isDark = forms::IsDarkFace(palette.color(QPalette::Window));
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (isDark ? " on the dark palette" : " on the light palette"));
+      TControl& control = Find<TControl>(c.name);
+      const QPalette& shown = control.Widget()->palette();
+      EXPECT_EQ(control.FontColor(), clGreen);
+      if (!isDark) {
+        EXPECT_EQ(shown.color(c.text), QColor(0, 128, 0));
+        continue;
+      }
+      EXPECT_GE(forms::ContrastRatio(shown.color(c.text), shown.color(c.face)), forms::kTextContrast);
+      EXPECT_EQ(shown.color(c.text).hslHue(), 120);
+    }
+    // The line's face, given as the button face, follows the palette too.
+    EXPECT_EQ(Find<TControl>("Line").Widget()->palette().color(QPalette::Base), palette.color(QPalette::Button));
+  }
+  // Given while the palette is dark, a colour shows lightened at once.
+  QApplication::setPalette(dark);
+  QCoreApplication::processEvents();
+  TControl& count = Find<TControl>("Count");
+  count.SetFontColor(clRed);
+  EXPECT_EQ(count.FontColor(), clRed);
+  const QColor red = count.Widget()->palette().color(QPalette::WindowText);
+  EXPECT_EQ(red.hslHue(), 0);
+  EXPECT_GE(forms::ContrastRatio(red, QColor(0x32, 0x32, 0x32)), forms::kTextContrast);
+  QApplication::setPalette(light);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(count.Widget()->palette().color(QPalette::WindowText), QColor(Qt::red));
 }
 
 TEST_F(Controls, TrackBarPositionStaysWithinItsRange) {

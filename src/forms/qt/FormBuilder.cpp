@@ -7,12 +7,12 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <limits>
-#include <initializer_list>
 #include <optional>
 #include <utility>
 #include <map>
 
 #include "Accessibility.h"
+#include "ControlColors.h"
 #include "QtText.h"
 #include "Widgets.h"
 
@@ -28,20 +28,6 @@ Qt::WindowFlags FlagsOf(TBorderStyle border) {
     case TBorderStyle::Dialog: return Qt::Dialog | common;
   }
   return Qt::Window;
-}
-
-// The colours a component's layout gives it, handed to its widget in one
-// palette change: each change is resolved against the parent's palette and
-// announced to the widget.
-void SetRoles(QWidget* w, std::initializer_list<std::pair<QPalette::ColorRole, std::optional<TColor>>> roles) {
-  QPalette palette = w->palette();
-  bool any = false;
-  for (const auto& [role, color] : roles) {
-    if (!color) continue;
-    palette.setColor(role, ToQColor(*color));
-    any = true;
-  }
-  if (any) w->setPalette(palette);
 }
 
 }  // namespace
@@ -210,13 +196,9 @@ void TForm::Builder::BuildComponent(const TComponentDecl& d) {
     Place(widget, d);
     if (d.Kind == TKind::Image && d.ProgramIcon) static_cast<ImageBox*>(widget)->SetPicture(QApplication::windowIcon());
     if (d.Kind == TKind::Label && d.AutoSize) widget->adjustSize();
-    const bool text = d.Kind == TKind::Edit || d.Kind == TKind::RichEdit;
     if (d.Color) widget->setAutoFillBackground(d.Kind != TKind::Label);
-    const std::optional<TColor> fontColor = d.Font ? std::optional(d.Font->Color) : std::nullopt;
-    SetRoles(widget, {{QPalette::WindowText, fontColor},
-                      {text ? QPalette::Base : QPalette::Window, d.Color},
-                      {QPalette::Text, text ? fontColor : std::nullopt},
-                      {QPalette::ButtonText, d.Kind == TKind::Button ? fontColor : std::nullopt}});
+    // Shown readable on the palette in force, and kept so (ControlColors.h).
+    SetControlColors(widget, d.Font ? std::optional(d.Font->Color) : std::nullopt, d.Color);
     if (d.AccessibleName && d.Kind != TKind::Button) widget->setAccessibleName(FromLayout(d.AccessibleName));
     if (d.TabOrder >= 0) tabOrder_.emplace_back(d.TabOrder, widget);
     else widget->setFocusPolicy(Qt::NoFocus);
