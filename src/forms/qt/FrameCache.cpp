@@ -81,9 +81,11 @@ class FrameCacheStyle : public QProxyStyle {
     if (ratio != 1.0) return frame;
     const QImage image = frame.pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const auto emptyInside = [&](int rim) {
-      for (int y = rim; y < image.height() - rim; ++y)
-        for (int x = rim; x < image.width() - rim; ++x)
-          if (qAlpha(image.pixel(x, y)) != 0) return false;
+      for (int y = rim; y < image.height() - rim; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(row + rim, row + image.width() - rim, [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+          return false;
+      }
       return true;
     };
     const int widest = std::min({8, image.width() / 2 - 1, image.height() / 2 - 1});
