@@ -18,14 +18,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
 
-#include "LitFace.h"
+#include "TrainerScreen.h"
 #include "XProbe.h"
 
 namespace probe {
@@ -62,33 +61,12 @@ Image Grab(Display* dpy, Window window) {
   return grabbed;
 }
 
-// The level's set is "F J": the lit key is the wide space bar, or F left of
-// J's column (F at x 200, J at x 320 in the main window's layout). The keys
-// lie below the program icon, which holds the same blue (the icon ends at
-// y 49 of the client area, under the menu bar; the first key row begins at 80).
-constexpr int kKeysFromY = 80;
+// The lit key, read where the server hands out 32-bit pixels (Xvfb at depth 24).
 std::optional<KeySym> LitKey(const Image& shot) {
-  if (!shot.image) return std::nullopt;
-  XImage* image = shot.image.get();
-  int left = image->width, right = -1, top = image->height, bottom = -1;
-  // Read straight from the image where it holds 32-bit pixels: XGetPixel on
-  // every pixel of every key's shot would make the benchmark a load of its own.
-  const bool direct = image->bits_per_pixel == 32 && image->byte_order == LSBFirst;
-  const auto pixel = [&](int x, int y) -> unsigned long {
-    if (!direct) return XGetPixel(image, x, y);
-    std::uint32_t value;
-    std::memcpy(&value, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line + 4 * x, sizeof value);
-    return value;
-  };
-  for (int y = kKeysFromY; y < image->height; ++y)
-    for (int x = 0; x < image->width; ++x)
-      if ((pixel(x, y) & 0xFFFFFF) == kLitFaceRgb) {
-        left = std::min(left, x), right = std::max(right, x);
-        top = std::min(top, y), bottom = std::max(bottom, y);
-      }
-  if (right < 0) return std::nullopt;
-  if (right - left > 2 * (bottom - top)) return XK_space;
-  return (left + right) / 2 < 280 ? XK_f : XK_j;
+  const XImage* image = shot.image.get();
+  if (image == nullptr || image->bits_per_pixel != 32 || image->byte_order != LSBFirst) return std::nullopt;
+  return TrainerLitKey({reinterpret_cast<const unsigned char*>(image->data), image->width, image->height,
+                        image->bytes_per_line});
 }
 
 struct Press {
@@ -97,12 +75,6 @@ struct Press {
   double cpuMs = 0;
   double switches = 0;  // context switches of all threads
 };
-
-double Percentile(std::vector<double> values, double p) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
-}
 
 void Report(const char* kind, const std::vector<Press>& keys, bool right) {
   std::vector<double> latency, cpu;

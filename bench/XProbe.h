@@ -98,11 +98,16 @@ class Watcher {
   int firstRepaints_ = 0;       // of them on the first window, never reset
   Clock::time_point damagedAt_; // when the last Damage report was read
   std::vector<Window> mapped_;  // top-level windows in the order they were mapped
+  // Set before the program makes its windows: each drawing on a window is
+  // reported with its rectangle (XDamageReportRawRectangles) and handed here.
+  bool rawRectangles = false;
+  std::function<void(Window, const XRectangle&)> damaged;
 
  private:
   void Handle(const XEvent& event) {
     if (event.type == CreateNotify && event.xcreatewindow.parent == root_) {
-      damages_[event.xcreatewindow.window] = XDamageCreate(dpy_, event.xcreatewindow.window, XDamageReportNonEmpty);
+      damages_[event.xcreatewindow.window] = XDamageCreate(
+          dpy_, event.xcreatewindow.window, rawRectangles ? XDamageReportRawRectangles : XDamageReportNonEmpty);
     } else if (event.type == MapNotify && event.xmap.event == root_) {
       const Window w = event.xmap.window;
       if (std::find(mapped_.begin(), mapped_.end(), w) == mapped_.end() && !event.xmap.override_redirect)
@@ -119,6 +124,7 @@ class Watcher {
       damagedAt_ = Clock::now();
       if (notify.drawable == first_) ++firstRepaints_;
       if (notify.drawable == first_) CheckPaint();
+      if (damaged) damaged(notify.drawable, notify.area);
     }
   }
 
@@ -129,6 +135,13 @@ class Watcher {
   Clock::time_point lastGrab_;
 };
 
+
+// The value below which the share `p` (0..1) of the values lies, the nearest one.
+inline double Percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1) + 0.5)];
+}
 
 void Key(Display* dpy, const std::vector<KeySym>& chord);
 void PumpFor(Watcher& watcher, double seconds);

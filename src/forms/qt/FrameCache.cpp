@@ -1,16 +1,27 @@
 #include "FrameCache.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QPixmapCache>
 #include <QPointer>
 #include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace forms {
 namespace {
+
+// A drawn frame, and how much of its rim holds pixels: the inside of a line
+// edit's frame is empty, and copying its transparent pixels costs as much as
+// the rest of the field.
+struct Frame {
+  QPixmap pixmap;
+  int rim = 0;  // 0: the whole pixmap is drawn
+};
 
 class FrameCacheStyle : public QProxyStyle {
  public:
@@ -24,27 +35,69 @@ class FrameCacheStyle : public QProxyStyle {
       return;
     }
     const qreal ratio = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
-    const QString key = QStringLiteral("quoravex-frame-%1x%2-%3-%4-%5-%6")
-                            .arg(option->rect.width())
-                            .arg(option->rect.height())
-                            .arg(static_cast<unsigned>(option->state))
-                            .arg(option->palette.cacheKey())
-                            .arg(static_cast<int>(option->direction))
-                            .arg(ratio);
-    QPixmap frame;
-    if (!QPixmapCache::find(key, &frame)) {
-      frame = QPixmap(option->rect.size() * ratio);
-      frame.setDevicePixelRatio(ratio);
-      frame.fill(Qt::transparent);
-      QStyleOptionFrame atOrigin(*frameOption);
-      atOrigin.rect = QRect(QPoint(0, 0), option->rect.size());
-      QPainter onFrame(&frame);
-      QProxyStyle::drawPrimitive(element, &atOrigin, &onFrame, widget);
-      onFrame.end();
-      QPixmapCache::insert(key, frame);
+    const Key key{option->rect.width(), option->rect.height(), static_cast<unsigned>(option->state),
+                  option->palette.cacheKey(), static_cast<int>(option->direction), ratio};
+    auto found = std::find_if(frames_.begin(), frames_.end(), [&](const auto& entry) { return entry.first == key; });
+    if (found == frames_.end()) {
+      // A handful of sizes and states in a program's life; the oldest goes first.
+      if (frames_.size() >= 32) frames_.erase(frames_.begin());
+      frames_.emplace_back(key, Draw(*frameOption, ratio, widget));
+      found = frames_.end() - 1;
     }
-    painter->drawPixmap(option->rect.topLeft(), frame);
+    const Frame& frame = found->second;
+    const QPoint at = option->rect.topLeft();
+    if (frame.rim == 0) {
+      painter->drawPixmap(at, frame.pixmap);
+      return;
+    }
+    const int w = option->rect.width(), h = option->rect.height(), rim = frame.rim;
+    for (const QRect part : {QRect(0, 0, w, rim), QRect(0, h - rim, w, rim), QRect(0, rim, rim, h - 2 * rim),
+                             QRect(w - rim, rim, rim, h - 2 * rim)})
+      painter->drawPixmap(part.translated(at), frame.pixmap, part);
   }
+
+ private:
+  struct Key {
+    int width, height;
+    unsigned state;
+    qint64 palette;
+    int direction;
+    qreal ratio;
+    bool operator==(const Key&) const = default;
+  };
+
+  Frame Draw(const QStyleOptionFrame& option, qreal ratio, const QWidget* widget) const {
+    Frame frame;
+    frame.pixmap = QPixmap(option.rect.size() * ratio);
+    frame.pixmap.setDevicePixelRatio(ratio);
+    frame.pixmap.fill(Qt::transparent);
+    QStyleOptionFrame atOrigin(option);
+    atOrigin.rect = QRect(QPoint(0, 0), option.rect.size());
+    QPainter onFrame(&frame.pixmap);
+    QProxyStyle::drawPrimitive(PE_FrameLineEdit, &atOrigin, &onFrame, widget);
+    onFrame.end();
+    // The narrowest rim inside which every pixel is transparent; at a
+    // fractional scale the rim's edge would fall between pixels.
+    if (ratio != 1.0) return frame;
+    const QImage image = frame.pixmap.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto emptyInside = [&](int rim) {
+      for (int y = rim; y < image.height() - rim; ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(row + rim, row + image.width() - rim, [](QRgb pixel) { return qAlpha(pixel) != 0; }))
+          return false;
+      }
+      return true;
+    };
+    const int widest = std::min({8, image.width() / 2 - 1, image.height() / 2 - 1});
+    for (int rim = 1; rim <= widest; ++rim)
+      if (emptyInside(rim)) {
+        frame.rim = rim;
+        break;
+      }
+    return frame;
+  }
+
+  mutable std::vector<std::pair<Key, Frame>> frames_;
 };
 
 }  // namespace

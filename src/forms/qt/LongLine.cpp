@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "FrameCache.h"
+#include "KeyAnswer.h"
 #include "LongLineAccessible.h"
 #include "QtText.h"
 #include "Widgets.h"
@@ -106,6 +107,7 @@ void LongLine::Appended(int oldSize) {
     updating_ = false;
   }
   if (oldSize <= size) TellChange(oldSize, {}, size - oldSize);
+  KeyAnswer::LineGrew(edit_);
 }
 
 void LongLine::Replaced(int at, std::string_view removed, int inserted, int caret) {

@@ -11,6 +11,7 @@
 #include <QTextBoundaryFinder>
 
 #include "../Forms.h"
+#include "KeyAnswer.h"
 #include "QtText.h"
 #include "WindowSystem.h"
 
@@ -79,6 +80,7 @@ void KeyButton::inputMethodEvent(QInputMethodEvent* event) {
        start = end, end = characters.toNextBoundary()) {
     const AnsiString bytes = FromQt(text.mid(start, end - start));
     char key = bytes.Length() == 1 ? bytes[1] : '?';
+    const KeyAnswer answer(this);
     typed(key);
     if (!Typing()) return;  // the handler may have ended the typing
   }
@@ -99,6 +101,7 @@ void KeyButton::keyPressEvent(QKeyEvent* event) {
     return;
   }
   char key = static_cast<char>(byte);
+  const KeyAnswer answer(this);
   typed(key);
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// The answer to a typed key, shown in the order the typist looks for it. A
+// key's handler changes several controls, and the event loop would paint them
+// all together once it returns, after the key's release and whatever else is
+// queued. Instead, the first read-only line that grows during the handler (the
+// typed line, with whatever else has changed until then, such as the count of
+// the key just pressed) is painted and sent to the screen at once; and as the
+// handler returns, the rest of what it changed follows, before anything else.
+#include <QPointer>
+
+class QWidget;
+
+namespace forms {
+
+class KeyAnswer {
+ public:
+  // A typed key's handler runs for as long as this lives, on `surface`.
+  explicit KeyAnswer(QWidget* surface);
+  ~KeyAnswer();
+  KeyAnswer(const KeyAnswer&) = delete;
+  KeyAnswer& operator=(const KeyAnswer&) = delete;
+
+  // A read-only line has grown: the first one in a key's handler is shown now.
+  static void LineGrew(QWidget* line);
+
+ private:
+  KeyAnswer* outer_;
+  QPointer<QWidget> window_;
+  bool shown_ = false;
+};
+
+}  // namespace forms
