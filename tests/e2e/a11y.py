@@ -2,6 +2,7 @@
 session runs them, and what a screen reader reads there: the push buttons of
 an application, with their names and places on the screen."""
 
+import collections
 import os
 import re
 import subprocess
@@ -16,8 +17,22 @@ SCREEN_COORDINATES = dbus.UInt32(0)
 # Roles by their number in the AT-SPI protocol, which stays; their names do
 # not ("push button" became "button" in at-spi2-core 2.50).
 ROLE_LABEL = 29
+ROLE_MENU_BAR = 34
+ROLE_POPUP_MENU = 41
 ROLE_PUSH_BUTTON = 43
-STATE_SHOWING = 25  # AT-SPI's state number: mapped and not hidden
+ROLE_SLIDER = 51
+# AT-SPI's state numbers.
+STATE_FOCUSED = 12
+STATE_SHOWING = 25  # mapped and not hidden
+
+# The menu bar as a screen reader finds it: the names of its highlighted
+# items, how many menus are on the screen, and the names of the push buttons
+# and menu bars (named "menu bar") that have the keyboard focus.
+MenuBar = collections.namedtuple("MenuBar", "highlighted open_menus focus")
+
+
+def has_state(states, number):
+    return bool(states[number // 32] & (1 << (number % 32)))
 
 
 class AccessibilityBus:
@@ -111,12 +126,58 @@ class AccessibilityBus:
             try:
                 if int(node.GetRole(dbus_interface=ACCESSIBLE)) == role:
                     states = node.GetState(dbus_interface=ACCESSIBLE)
-                    if states[STATE_SHOWING // 32] & (1 << (STATE_SHOWING % 32)):
-                        found.append(str(node.Get(ACCESSIBLE, "Name", dbus_interface=dbus.PROPERTIES_IFACE)))
+                    if has_state(states, STATE_SHOWING):
+                        found.append(self._name(node))
                 pending += [tuple(child) for child in node.GetChildren(dbus_interface=ACCESSIBLE)]
             except dbus.DBusException:  # gone while it was read
                 continue
         return found
+
+    def focused(self, application, role):
+        """Whether an object of that role (a ROLE_ number) under the application has the keyboard focus."""
+        pending = [application]
+        while pending:
+            node = self._bus.get_object(*pending.pop(0))
+            try:
+                if int(node.GetRole(dbus_interface=ACCESSIBLE)) == role and has_state(
+                        node.GetState(dbus_interface=ACCESSIBLE), STATE_FOCUSED):
+                    return True
+                pending += [tuple(child) for child in node.GetChildren(dbus_interface=ACCESSIBLE)]
+            except dbus.DBusException:  # gone while it was read
+                continue
+        return False
+
+    def menu_bar(self, application):
+        """The menu bar of the application's windows (a MenuBar). Qt marks the
+        highlighted item of a bar, as of a menu, with the state `focused`,
+        whether or not the bar itself has the keyboard focus; `selected` it
+        never sets. An open menu is a popup menu that is showing."""
+        highlighted, focus, open_menus = [], [], 0
+        pending = [application]
+        while pending:
+            node = self._bus.get_object(*pending.pop(0))
+            try:
+                role = int(node.GetRole(dbus_interface=ACCESSIBLE))
+                states = node.GetState(dbus_interface=ACCESSIBLE)
+                leaf = role in (ROLE_PUSH_BUTTON, ROLE_LABEL)  # the most of them, and none has children
+                children = [] if leaf else [tuple(child) for child in node.GetChildren(dbus_interface=ACCESSIBLE)]
+                if role == ROLE_POPUP_MENU and has_state(states, STATE_SHOWING):
+                    open_menus += 1
+                if role in (ROLE_PUSH_BUTTON, ROLE_MENU_BAR) and has_state(states, STATE_FOCUSED):
+                    focus.append("menu bar" if role == ROLE_MENU_BAR else self._name(node))
+                if role == ROLE_MENU_BAR:
+                    for child in children:
+                        item = self._bus.get_object(*child)
+                        if has_state(item.GetState(dbus_interface=ACCESSIBLE), STATE_FOCUSED):
+                            highlighted.append(self._name(item))
+                pending += children
+            except dbus.DBusException:  # gone while it was read
+                continue
+        return MenuBar(tuple(highlighted), open_menus, tuple(focus))
+
+    @staticmethod
+    def _name(node):
+        return str(node.Get(ACCESSIBLE, "Name", dbus_interface=dbus.PROPERTIES_IFACE))
 
     def controls(self, application, role):
         """Every object of that role (a ROLE_ number) under the application:

@@ -234,9 +234,20 @@ class KeyboardWithGroups:
         """Keys as xdotool names them ('alt+h', 'Cyrillic_er', 'Return'),
         each on the key that carries it in `group` (0 for the first layout)."""
         for key in keys:
-            self._process.stdin.write(f"{group} {key}\n")
-            self._process.stdin.flush()
-            self._answer("done")
+            self._send(f"{group} {key}")
+
+    def keep_down(self, group, key, until):
+        """Presses one key with no modifier, as key() does, and keeps it down until until() returns."""
+        self._send(f"{group} {key} down")
+        try:
+            return until()
+        finally:
+            self._send(f"{group} {key} up")
+
+    def _send(self, line):
+        self._process.stdin.write(line + "\n")
+        self._process.stdin.flush()
+        self._answer("done")
 
     def _answer(self, expected):
         ready, _, _ = select.select([self._process.stdout], [], [], self._timeout)

@@ -12,6 +12,7 @@ import tempfile
 from harness import (CLIENT_HEIGHT, CLIENT_WIDTH, ENGLISH_KEY_NAMES, ENGLISH_KEYS, EXIT, HINT_TO_RUSSIAN, KEYCODES,
                      PLACES, REACTION, RUSSIAN_KEYS, TARGET_KEYS, LabelsOnTheBus, TrainerTestCase, light_grey,
                      main, marked, red)
+from menu_bar_keys import MenuBarByKeyboard
 from processes import Timeout, wait_for
 from window_identity import WindowIdentity
 
@@ -219,6 +220,23 @@ class TrainerOnTheAccessibilityBus(LabelsOnTheBus):
         self.assertEqual(carets[-1:], [count], "the caret after the last letter")
         self.finish_exercise(mismatch=True)
         self.exit_from_menu()
+
+
+class MenuBarByKeyboardOnX(MenuBarByKeyboard, LabelsOnTheBus):
+    """The keys on their physical keys through XTEST, the keyboard group locked."""
+
+    def press(self, group, *keys):
+        self.xs.use_layout(group)
+        self.xs.key_in_group(*keys)
+
+    def keep_down(self, group, key, until):
+        self.xs.use_layout(group)
+        return self.xs.keep_down_in_group(key, until)
+
+    def start_slow_exercise(self, group):
+        self.set_slowest_pace()
+        self.xs.use_layout(group)
+        self.start_exercise(("ctrl", "s" if group == "us" else "Cyrillic_yeru"))
 
 
 class DeadKeysOnX(LabelsOnTheBus):

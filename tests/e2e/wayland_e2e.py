@@ -11,8 +11,10 @@ import shutil
 import tempfile
 
 import harness
+from a11y import ROLE_LABEL, ROLE_SLIDER
 from desktop_keys import DesktopKeys
 from focus_cases import CoveredRegulator
+from menu_bar_keys import MenuBarByKeyboard
 from processes import wait_for
 from sway_session import WAYLAND_SHELL, XWAYLAND_SHELL, SwaySession
 from window_identity import ABOUT, DETECTION, MAIN, REGULATOR, START_BOX, WindowIdentity
@@ -249,6 +251,51 @@ class WindowsOnNativeWayland(SwayTestCase):
                          f"each toplevel's parent, by title: {list(made.values())}")
         self.xs.swaymsg(f'[title="^{MAIN}$"]', "kill")
         self.assert_ended_cleanly()
+
+
+class MenuBarByKeyboardOnNativeWayland(MenuBarByKeyboard, harness.LabelsOnTheBus, SwayTestCase):
+    """Natively on Wayland, the keys from a us,ru virtual keyboard, each in
+    the group the test names, and the menu bar read on the accessibility bus."""
+
+    GROUPS = {"us": 0, "ru": 1}
+    START = {"us": "ctrl+s", "ru": "ctrl+Cyrillic_yeru"}
+
+    def environment(self, root):
+        return dict(harness.LabelsOnTheBus.environment(self, root), WAYLAND_DISPLAY=self.xs.wayland,
+                    QT_QPA_PLATFORM=None, DISPLAY=None)
+
+    def setUp(self):
+        TrainerOnNativeWayland.setUp(self)
+        self.assertEqual(self.shell_of("Quoravex"), WAYLAND_SHELL)
+        self.keyboard = self.xs.keyboard_with_groups("us,ru")
+        self.addCleanup(self.keyboard.close)
+        self.focused("Quoravex")
+
+    def focused(self, title):
+        return AccessKeysOnNativeWayland.focused(self, title)
+
+    def press(self, group, *keys):
+        self.keyboard.key(self.GROUPS[group], *keys)
+
+    def keep_down(self, group, key, until):
+        return self.keyboard.keep_down(self.GROUPS[group], key, until)
+
+    def start_slow_exercise(self, group):
+        # The regulator to 100 seconds a letter, by its keys, and closed as by its close box.
+        self.press("us", "ctrl+u")
+        self.focused("Регулятор скорости")
+        # Sway gives the window the keyboard before the program has it there.
+        wait_for(lambda: self.bus.focused(self.application(), ROLE_SLIDER), harness.REACTION,
+                 "the regulator's slider to have the focus")
+        self.press("us", "End")
+        wait_for(lambda: "100 секунд" in self.bus.showing(self.application(), ROLE_LABEL), harness.REACTION,
+                 "the regulator to show 100 seconds")
+        self.xs.swaymsg('[title="^Регулятор скорости$"]', "kill")
+        self.focused("Quoravex")
+        self.press(group, self.START[group])
+        self.focused("Начало тренировки")
+        self.press(group, "Return")
+        self.focused("Quoravex")
 
 
 class TypingOnNativeWayland(harness.LabelsOnTheBus, SwayTestCase):

@@ -13,6 +13,7 @@ import tempfile
 from Xlib import X, Xatom
 
 import harness
+import trainer_e2e
 from desktop_keys import DesktopKeys
 from focus_cases import CoveredRegulator
 from processes import stop, wait_for
@@ -91,7 +92,9 @@ class ManagedXServer(XServer):
         return Shown(window, self.title(window), at.x, at.y, g.width, g.height, bool(attributes.override_redirect))
 
 
-class TrainerUnderAWindowManager(CoveredRegulator, DesktopKeys, TrainerOnX):
+class UnderAWindowManager:
+    """For a TrainerTestCase: its X server managed by openbox."""
+
     @classmethod
     def setUpClass(cls):
         cls.tmp = tempfile.mkdtemp(prefix="quoravex-wm-")
@@ -100,6 +103,14 @@ class TrainerUnderAWindowManager(CoveredRegulator, DesktopKeys, TrainerOnX):
         except BaseException:
             shutil.rmtree(cls.tmp, ignore_errors=True)  # no tearDownClass after a failed setUpClass
             raise
+
+
+# Through its module, so that the bare X server's class does not run here too.
+class MenuBarByKeyboardUnderAWindowManager(UnderAWindowManager, trainer_e2e.MenuBarByKeyboardOnX):
+    pass
+
+
+class TrainerUnderAWindowManager(UnderAWindowManager, CoveredRegulator, DesktopKeys, TrainerOnX):
 
     def test_main_window_is_alone_at_its_place_with_the_focused_key_marked(self):
         # Framed by the window manager: the frame is at the designed place.

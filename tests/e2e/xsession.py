@@ -12,13 +12,14 @@ import subprocess
 import time
 import zlib
 
-from Xlib import X, Xatom
+from Xlib import XK, X, Xatom
 from Xlib import display as xdisplay
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
 
 from processes import stop, wait_for
 
+XK.load_keysym_group("cyrillic")  # the names of the Russian group's keysyms
 
 Shown = collections.namedtuple("Shown", "window title x y width height menu")
 
@@ -305,6 +306,45 @@ class XServer(XDisplay):
     def key(self, *keys):
         """Key names as xdotool takes them: 'ctrl+s', 'Return', 'Cyrillic_a'."""
         self.run("xdotool", "key", *keys)
+
+    MODIFIER_KEYS = {"alt": "Alt_L", "ctrl": "Control_L", "shift": "Shift_L"}
+
+    def keycode_of(self, name):
+        """The physical key that carries a keysym, named as xdotool names it
+        ('Cyrillic_er', 'F10', 'alt'), in some group of the keyboard map."""
+        keysym = XK.string_to_keysym(self.MODIFIER_KEYS.get(name, name))
+        # The server's map as it is now (setxkbmap came after this connection).
+        first = self.x.display.info.min_keycode
+        mapping = self.x.get_keyboard_mapping(first, self.x.display.info.max_keycode - first + 1)
+        for offset, keysyms in enumerate(mapping):
+            if keysym and keysym in keysyms:
+                return first + offset
+        raise AssertionError(f"no key of the keyboard map carries {name}")
+
+    def key_in_group(self, *keys):
+        """Keys as xdotool names them ('alt+Cyrillic_er', 'F10'), each
+        pressed and released on the physical key that carries it, through
+        XTEST, with the locked keyboard group in force throughout: xdotool
+        presses a key that the map holds in one group only (F10, the arrows)
+        with that group locked for the moment."""
+        for key in keys:
+            codes = [self.keycode_of(name) for name in key.split("+")]
+            for code in codes:
+                xtest.fake_input(self.x, X.KeyPress, code)
+            for code in reversed(codes):
+                xtest.fake_input(self.x, X.KeyRelease, code)
+        self.x.sync()
+
+    def keep_down_in_group(self, key, until):
+        """Presses one key as key_in_group does and keeps it down until until() returns."""
+        code = self.keycode_of(key)
+        xtest.fake_input(self.x, X.KeyPress, code)
+        self.x.sync()
+        try:
+            return until()
+        finally:
+            xtest.fake_input(self.x, X.KeyRelease, code)
+            self.x.sync()
 
     def hold(self, modifier, key, until):
         """Presses `key` with `modifier` held down until until() returns, as a

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -219,14 +220,45 @@ class MenuKeys : public Menu {
   }
 
   QMenu* MenuOf(const char* item) { return Find<TMenuItem>(item).Action()->menu(); }
+  QMenuBar* Bar() const { return form->Window()->findChild<QMenuBar*>(); }
+  // The item of the bar that is highlighted, or null.
+  QAction* Highlighted() const { return Bar()->activeAction(); }
   static QWidget* Popup() { return QApplication::activePopupWidget(); }
   // Once a menu has closed, the window is active again with the focus where it was.
   bool KeyABack() const {
-    return QTest::qWaitFor([&] { return Find<TControl>("KeyA").Widget()->hasFocus(); });
+    return QTest::qWaitFor([&] {
+      return Find<TControl>("KeyA").Widget()->hasFocus() && QGuiApplication::focusWindow() == WindowOf(*form);
+    });
   }
   // A key pressed in the open menu, where the keys go while it is open.
   static void PressInMenu(Qt::Key key, const QString& text = {}) {
     QTest::sendKeyEvent(QTest::Click, QApplication::activePopupWidget(), key, text, Qt::NoModifier);
+  }
+
+  // The ways from the typing key to a highlighted item of the bar: F10 and
+  // the arrows, Alt alone, the access keys (Qt's own, and one of another
+  // group), Escape in a menu; each with what it highlights and whether that
+  // item's menu is open.
+  struct Reach {
+    const char* name;
+    std::function<void()> keys;
+    const char* item;
+    bool menuOpen;
+  };
+  std::vector<Reach> Reaches() {
+    const auto er = [this] { Type(static_cast<Qt::Key>(0x0420), QString::fromUtf8("р"), Qt::AltModifier); };
+    return {
+        {"F10", [this] { Press(Qt::Key_F10); }, "Session", true},
+        {"F10, Right", [this] { Press(Qt::Key_F10); PressInMenu(Qt::Key_Right); }, "Quit", false},
+        {"F10, Left", [this] { Press(Qt::Key_F10); PressInMenu(Qt::Key_Left); }, "Quit", false},
+        {"F10, Right, Left", [this] { Press(Qt::Key_F10); PressInMenu(Qt::Key_Right); Press(Qt::Key_Left); },
+         "Session", true},
+        {"Alt", [this] { Press(Qt::Key_Alt); }, "Session", false},
+        {"Alt, Right", [this] { Press(Qt::Key_Alt); Press(Qt::Key_Right); }, "Quit", false},
+        {"Alt+H, Right", [this] { Type(Qt::Key_H, "h", Qt::AltModifier); PressInMenu(Qt::Key_Right); }, "Quit", false},
+        {"Alt+Р, Left", [=] { er(); PressInMenu(Qt::Key_Left); }, "Quit", false},
+        {"Alt+Р, Escape", [=] { er(); PressInMenu(Qt::Key_Escape); }, "Session", false},
+    };
   }
 };
 
@@ -283,6 +315,134 @@ TEST_F(MenuKeys, AnAccessKeyMatchesWhatTheKeyCarriesInEveryGroup) {
   EXPECT_EQ(Popup(), nullptr);
   EXPECT_TRUE(typed.empty());
   EXPECT_EQ(clicks.size(), 2u);
+}
+
+// F10 and the arrows, and every other way, reach the command on the bar too;
+// Enter runs it as a click does, with nothing left highlighted and the focus
+// back on the typing key.
+TEST_F(MenuKeys, EveryWayToTheCommandOnTheBarLetsEnterRunIt) {
+  Focus("KeyA");
+  ASSERT_FALSE(HasFatalFailure());
+  const Qt::Key enters[] = {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space};
+  int runs = 0;
+  for (const Reach& reach : Reaches()) {
+    if (std::string(reach.item) != "Quit") continue;
+    for (const Qt::Key enter : enters) {
+      SCOPED_TRACE(std::string(reach.name) + ", then key " + std::to_string(enter));
+      reach.keys();
+      ASSERT_EQ(Popup(), nullptr);
+      ASSERT_EQ(Highlighted(), Find<TMenuItem>("Quit").Action());
+      EXPECT_EQ(clicks["Quit"], runs);
+      Press(enter, enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+      EXPECT_EQ(clicks["Quit"], ++runs) << "Enter did not run В&ыход";
+      EXPECT_EQ(Highlighted(), nullptr);
+      EXPECT_TRUE(KeyABack()) << "the focus is on " << QApplication::focusWidget();
+    }
+  }
+  EXPECT_EQ(runs, 15);
+  EXPECT_TRUE(typed.empty());
+  EXPECT_EQ(clicks.size(), 1u);
+}
+
+// From whatever item is highlighted, Escape, F10 and Alt alone leave the bar
+// as it was: nothing highlighted, no menu open, the focus on the typing key,
+// which takes the next key.
+TEST_F(MenuKeys, EscapeF10OrAltAloneLeaveTheBarFromEveryHighlightedItem) {
+  Focus("KeyA");
+  ASSERT_FALSE(HasFatalFailure());
+  const std::pair<const char*, Qt::Key> leaves[] = {
+      {"Escape", Qt::Key_Escape}, {"F10", Qt::Key_F10}, {"Alt", Qt::Key_Alt}};
+  for (const Reach& reach : Reaches()) {
+    for (const auto& [leaveName, leave] : leaves) {
+      SCOPED_TRACE(std::string(reach.name) + ", then " + leaveName);
+      reach.keys();
+      ASSERT_EQ(Highlighted(), Find<TMenuItem>(reach.item).Action());
+      ASSERT_EQ(Popup(), reach.menuOpen ? MenuOf(reach.item) : nullptr);
+      if (reach.menuOpen) PressInMenu(leave);
+      else Press(leave);
+      EXPECT_EQ(Popup(), nullptr);
+      EXPECT_EQ(Highlighted(), nullptr);
+      ASSERT_TRUE(KeyABack()) << "the focus is on " << QApplication::focusWidget();
+      Type(Qt::Key_J, "j");
+      EXPECT_EQ(typed, std::vector<char>{'j'}) << "the next key did not reach the typing key";
+      typed.clear();
+      EXPECT_EQ(Highlighted(), nullptr);
+    }
+  }
+  EXPECT_TRUE(clicks.empty());
+}
+
+// While an item is highlighted the bar has the keys: a typed key is not the
+// typing key's, and a focus move the program asks for meanwhile (the pace
+// timer's next target) waits, and takes effect when the bar is left.
+TEST_F(MenuKeys, TheBarKeepsTheKeysWhileAnItemIsHighlighted) {
+  Focus("KeyA");
+  ASSERT_FALSE(HasFatalFailure());
+  Find<TButton>("KeyB").OnKeyPress = [this](TObject*, char& key) { typed.push_back(key); };
+  Press(Qt::Key_F10);
+  PressInMenu(Qt::Key_Right);
+  ASSERT_EQ(Highlighted(), Find<TMenuItem>("Quit").Action());
+  Find<TControl>("KeyB").SetFocus();
+  Type(Qt::Key_J, "j");
+  QTest::qWait(50);
+  EXPECT_TRUE(typed.empty()) << "a key typed under the highlight reached a typing key";
+  EXPECT_EQ(Highlighted(), Find<TMenuItem>("Quit").Action()) << "the highlight went with the focus move";
+  EXPECT_EQ(QApplication::focusWidget(), Bar());
+
+  Press(Qt::Key_Escape);
+  EXPECT_EQ(Highlighted(), nullptr);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Find<TControl>("KeyB").Widget()->hasFocus(); }))
+      << "the focus is on " << QApplication::focusWidget();
+  Type(Qt::Key_F, "f");
+  EXPECT_EQ(typed, std::vector<char>{'f'});
+}
+
+// While the bar has the keyboard, an access key without Alt, in any group,
+// opens its menu and only highlights a command, as Qt's own keyboard mode
+// has it: a stray letter does not end the program.
+TEST_F(MenuKeys, AnAccessKeyWithoutAltInTheBarOpensAMenuAndHighlightsACommand) {
+  Focus("KeyA");
+  ASSERT_FALSE(HasFatalFailure());
+  const std::pair<Qt::Key, QString> commandKeys[] = {
+      {Qt::Key_S, "s"}, {static_cast<Qt::Key>(0x042B), QString::fromUtf8("ы")}};
+  for (const auto& [key, text] : commandKeys) {
+    SCOPED_TRACE(text.toStdString());
+    Press(Qt::Key_Alt);
+    ASSERT_EQ(Highlighted(), Find<TMenuItem>("Session").Action());
+    Type(key, text);
+    EXPECT_EQ(Highlighted(), Find<TMenuItem>("Quit").Action());
+    EXPECT_EQ(Popup(), nullptr);
+    EXPECT_EQ(clicks["Quit"], 0);
+    Type(Qt::Key_H, "h");  // Р in the other group
+    EXPECT_EQ(Popup(), MenuOf("Session"));
+    EXPECT_EQ(MenuOf("Session")->activeAction(), Find<TMenuItem>("Start").Action());
+    PressInMenu(Qt::Key_F10);
+    EXPECT_EQ(Highlighted(), nullptr);
+    ASSERT_TRUE(KeyABack());
+  }
+  EXPECT_TRUE(typed.empty());
+  EXPECT_EQ(clicks["Quit"] + clicks["Start"], 0);
+}
+
+// An item chosen in a menu of the bar, and a click elsewhere under a
+// highlight, leave the focus on a typing key, not on the bar.
+TEST_F(MenuKeys, AChosenItemOrAClickElsewhereLeavesTheFocusOffTheBar) {
+  Focus("KeyA");
+  ASSERT_FALSE(HasFatalFailure());
+  Press(Qt::Key_F10);
+  PressInMenu(Qt::Key_Return);  // &Начать, marked first
+  EXPECT_EQ(clicks["Start"], 1);
+  EXPECT_EQ(Popup(), nullptr);
+  ASSERT_TRUE(KeyABack()) << "the focus is on " << QApplication::focusWidget();
+  EXPECT_EQ(Highlighted(), nullptr);
+
+  Press(Qt::Key_F10);
+  PressInMenu(Qt::Key_Right);
+  ASSERT_EQ(Highlighted(), Find<TMenuItem>("Quit").Action());
+  QTest::mouseClick(Find<TControl>("KeyB").Widget(), Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Highlighted() == nullptr; })) << "the highlight stayed after a click";
+  EXPECT_TRUE(Find<TControl>("KeyB").Widget()->hasFocus());
+  EXPECT_EQ(clicks["Quit"], 0);
 }
 
 }  // namespace

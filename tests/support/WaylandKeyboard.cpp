@@ -7,7 +7,9 @@
 // WAYLAND_DISPLAY names. Prints "ready" once the map is sent; then reads lines
 // "GROUP KEY", e.g. "0 alt+h" or "1 Cyrillic_er", presses and releases KEY
 // with its modifiers on the key that carries it in GROUP, and prints "done"
-// once the compositor has taken it all.
+// once the compositor has taken it all. A modifier alone ("0 Alt_L") is
+// pressed as a keyboard presses it: the key, and its modifier on while it is
+// down. "GROUP KEY down" presses KEY only, "GROUP KEY up" releases it.
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -84,8 +86,10 @@ class VirtualKeyboard {
   VirtualKeyboard(wl_display* display, wl_proxy* keyboard, xkb_keymap* keymap)
       : display_(display), keyboard_(keyboard), keymap_(keymap) {}
 
+  enum class Stroke { kPressAndRelease, kPress, kRelease };
+
   // Presses `name` ("alt+h") in `group`; false for a key the map lacks.
-  bool Type(xkb_layout_index_t group, const std::string& name) {
+  bool Type(xkb_layout_index_t group, const std::string& name, Stroke stroke = Stroke::kPressAndRelease) {
     std::vector<std::string> parts;
     std::stringstream split(name);
     for (std::string part; std::getline(split, part, '+');) parts.push_back(part);
@@ -93,6 +97,23 @@ class VirtualKeyboard {
     const std::optional<MapKey> key = FindKey(keymap_, group, symbol);
     if (symbol == XKB_KEY_NoSymbol || !key) return false;
     parts.pop_back();
+    if (stroke != Stroke::kPressAndRelease) {
+      if (!parts.empty() || key->shifted) return false;  // one plain key held
+      SetModifiers(0, group);
+      Key(key->code, stroke == Stroke::kPress);
+      return wl_display_roundtrip(display_) >= 0;
+    }
+    if (parts.empty()) {
+      if (const char* modifier = ModifierOf(symbol)) {
+        const std::uint32_t mask = 1u << xkb_keymap_mod_get_index(keymap_, modifier);
+        SetModifiers(0, group);
+        Key(key->code, true);
+        SetModifiers(mask, group);
+        Key(key->code, false);
+        SetModifiers(0, group);
+        return wl_display_roundtrip(display_) >= 0;
+      }
+    }
     if (key->shifted) parts.push_back("shift");
 
     std::vector<std::pair<MapKey, std::uint32_t>> held;  // each modifier's key and mask
@@ -118,6 +139,18 @@ class VirtualKeyboard {
   }
 
  private:
+  static const char* ModifierOf(xkb_keysym_t symbol) {
+    switch (symbol) {
+      case XKB_KEY_Alt_L:
+      case XKB_KEY_Alt_R: return XKB_MOD_NAME_ALT;
+      case XKB_KEY_Control_L:
+      case XKB_KEY_Control_R: return XKB_MOD_NAME_CTRL;
+      case XKB_KEY_Shift_L:
+      case XKB_KEY_Shift_R: return XKB_MOD_NAME_SHIFT;
+      default: return nullptr;
+    }
+  }
+
   static std::pair<xkb_keysym_t, const char*> ModifierNamed(const std::string& name) {
     if (name == "alt") return {XKB_KEY_Alt_L, XKB_MOD_NAME_ALT};
     if (name == "ctrl") return {XKB_KEY_Control_L, XKB_MOD_NAME_CTRL};
@@ -181,7 +214,13 @@ int main(int argc, char** argv) {
     std::istringstream words(line);
     xkb_layout_index_t group = 0;
     std::string key;
-    if (!(words >> group >> key) || !typing.Type(group, key)) return Fail(("cannot type: " + line).c_str());
+    std::string way;
+    if (!(words >> group >> key)) return Fail(("cannot read: " + line).c_str());
+    words >> way;
+    using Stroke = VirtualKeyboard::Stroke;
+    const Stroke stroke = way == "down" ? Stroke::kPress : way == "up" ? Stroke::kRelease : Stroke::kPressAndRelease;
+    if ((!way.empty() && way != "down" && way != "up") || !typing.Type(group, key, stroke))
+      return Fail(("cannot type: " + line).c_str());
     std::cout << "done" << std::endl;
   }
   wl_proxy_marshal_flags(keyboard, kDestroy, nullptr, 1, WL_MARSHAL_FLAG_DESTROY);

@@ -13,7 +13,7 @@
 namespace forms {
 namespace {
 
-// A menu is open, or Alt gave the menu bar the focus.
+// A menu is open, or the menu bar has the keyboard, with its focus (see MenuKeys.h).
 bool MenuActive() {
   if (qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr) return true;
   return qobject_cast<QMenuBar*>(QApplication::focusWidget()) != nullptr;

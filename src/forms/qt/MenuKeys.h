@@ -3,6 +3,12 @@
 // F10 opens the first menu, and an access key is matched against every
 // character the pressed key carries in any group of the keyboard map, so that
 // Alt+Р opens a menu also while the Latin group is in force.
+//
+// While an item of the bar is highlighted from the keyboard, or one of its
+// menus is open, the bar has the keyboard, however it got there (F10, an
+// access key, Alt alone, Escape in one of its menus): the arrows move along
+// it, Enter runs a highlighted command as a click does, and Escape, F10 or
+// Alt alone leave it with nothing highlighted and the focus where it was.
 #include <QString>
 
 class QKeyEvent;
