@@ -84,6 +84,8 @@ TEdit::TEdit(AnsiString name, TForm* owner, QWidget* widget)
 
 TEdit::~TEdit() = default;
 
+const AnsiString& TEdit::Text() const { return text_->Text(); }
+
 void TEdit::SetText(const AnsiString& text) { text_->SetText(text); }
 
 bool TEdit::ReadOnly() const { return As<QLineEdit>(Widget())->isReadOnly(); }

@@ -1,8 +1,9 @@
 #pragma once
-// Builds a window and its components from the window's stored layout.
+// Builds a window and its components from the window's stored layout, of the
+// widgets that qt/ supplies.
 #include <QFont>
 
-#include "../Forms.h"
+#include "Forms.h"
 
 class TForm::Builder {
  public:

@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <utility>
 #include <map>
+#include <utility>
 
-#include "Accessibility.h"
-#include "ControlColors.h"
-#include "QtText.h"
-#include "Widgets.h"
+#include "qt/Accessibility.h"
+#include "qt/ControlColors.h"
+#include "qt/QtText.h"
+#include "qt/Widgets.h"
 
 namespace forms {
 namespace {
@@ -28,6 +28,14 @@ Qt::WindowFlags FlagsOf(TBorderStyle border) {
     case TBorderStyle::Dialog: return Qt::Dialog | common;
   }
   return Qt::Window;
+}
+
+// Layout text is UTF-8 in the sources; it must have a Windows-1251 form.
+QString FromLayout(const char* utf8) {
+  const QString text = QString::fromUtf8(utf8 ? utf8 : "");
+  if (ToQt(FromQt(text)) != text)
+    throw EComponentError(AnsiString("Текст без формы Windows-1251 в макете окна: "_cp) + FromQt(text));
+  return text;
 }
 
 }  // namespace
@@ -50,7 +58,14 @@ void TForm::Builder::Run(const TFormLayout& layout) {
 
 void TForm::Builder::BuildWindow(const TFormDecl& decl, bool hasMenu) {
   form_.border_ = decl.Border;
-  auto window = std::make_unique<FormWindow>(&form_, FlagsOf(decl.Border));
+  auto window = std::make_unique<FormWindow>(FlagsOf(decl.Border));
+  window->mainWindow = [] {
+    const TForm* main = Application->MainForm();
+    return main != nullptr ? main->Window() : nullptr;
+  };
+  window->closed = [form = &form_] {
+    if (Application->MainForm() == form) Application->Terminate();
+  };
   window->setWindowTitle(FromLayout(decl.Caption));
   windowFont_ = MakeFont(decl.Font);
   window->setFont(windowFont_);
