@@ -63,7 +63,7 @@ class TLabel : public TControl {
 
 class TButton : public TControl {
  public:
-  using TControl::TControl;
+  TButton(AnsiString name, TForm* owner, QWidget* widget);
   AnsiString Caption() const;
   void SetCaption(const AnsiString& caption);
   // Runs OnClick as a click by the user would.

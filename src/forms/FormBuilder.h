@@ -5,6 +5,10 @@
 
 #include "Forms.h"
 
+namespace forms {
+class FormWindow;
+}
+
 class TForm::Builder {
  public:
   explicit Builder(TForm& form) : form_(form) {}
@@ -13,11 +17,24 @@ class TForm::Builder {
  private:
   void BuildWindow(const TFormDecl& decl, bool hasMenu);
   void BuildComponent(const TComponentDecl& decl);
+  // One for each kind of component.
+  void BuildLabel(const TComponentDecl& decl);
+  void BuildButton(const TComponentDecl& decl);
+  void BuildEdit(const TComponentDecl& decl);
+  void BuildRichEdit(const TComponentDecl& decl);
+  void BuildTrackBar(const TComponentDecl& decl);
+  void BuildPanel(const TComponentDecl& decl);
+  void BuildImage(const TComponentDecl& decl);
+  void BuildTimer(const TComponentDecl& decl);
+  // What every control's widget takes from the layout: Place before what its
+  // kind does with its font and size, Finish after.
+  void Place(QWidget* widget, const TComponentDecl& decl) const;
+  void Finish(QWidget* widget, const TComponentDecl& decl, bool fillsBackground = true);
   void Relate(const TComponentDecl& decl);
   void BuildMenu(const TFormDecl& form, std::span<const TMenuDecl> menu);
   void FitMenuBar();
   QWidget* ParentOf(const TComponentDecl& decl) const;
-  void Place(QWidget* widget, const TComponentDecl& decl) const;
+  forms::FormWindow& Window() const;
   void Adopt(std::unique_ptr<TComponent> component);
 
   TForm& form_;
