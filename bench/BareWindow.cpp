@@ -7,39 +7,11 @@
 #include <QPalette>
 #include <QPainter>
 #include <QString>
-#include <iterator>
 
 #include "LitFace.h"
+#include "trainer/Keyboard.h"
 
 namespace {
-
-struct Key {
-  int left, top, width;
-  const char* caption;
-};
-
-// The trainer's keyboard: 13 function keys, then the five rows below them.
-constexpr Key kKeys[] = {
-    {8, 80, 33, "Esc"},         {72, 80, 33, "F1"},         {112, 80, 33, "F2"},      {152, 80, 33, "F3"},
-    {192, 80, 33, "F4"},        {256, 80, 33, "F5"},        {296, 80, 33, "F6"},      {336, 80, 33, "F7"},
-    {376, 80, 33, "F8"},        {448, 80, 33, "F9"},        {488, 80, 33, "F10"},     {528, 80, 33, "F11"},
-    {568, 80, 33, "F12"},       {8, 120, 33, "`"},          {48, 120, 33, "1"},       {88, 120, 33, "2"},
-    {128, 120, 33, "3"},        {168, 120, 33, "4"},        {208, 120, 33, "5"},      {248, 120, 33, "6"},
-    {288, 120, 33, "7"},        {328, 120, 33, "8"},        {368, 120, 33, "9"},      {408, 120, 33, "0"},
-    {448, 120, 33, "-"},        {488, 120, 33, "="},        {528, 120, 73, "Backspace"},
-    {8, 160, 49, "Tab"},        {64, 160, 33, "Q"},         {104, 160, 33, "W"},      {144, 160, 33, "E"},
-    {184, 160, 33, "R"},        {224, 160, 33, "T"},        {264, 160, 33, "Y"},      {304, 160, 33, "U"},
-    {344, 160, 33, "I"},        {384, 160, 33, "O"},        {424, 160, 33, "P"},      {464, 160, 33, "["},
-    {504, 160, 33, "]"},        {544, 160, 57, "\\"},       {8, 200, 65, "Caps Lock"}, {80, 200, 33, "A"},
-    {120, 200, 33, "S"},        {160, 200, 33, "D"},        {200, 200, 33, "F"},      {240, 200, 33, "G"},
-    {280, 200, 33, "H"},        {320, 200, 33, "J"},        {360, 200, 33, "K"},      {400, 200, 33, "L"},
-    {440, 200, 33, ";"},        {480, 200, 33, "'"},        {520, 200, 81, "Enter"},  {8, 240, 89, "Shift"},
-    {104, 240, 33, "Z"},        {144, 240, 33, "X"},        {184, 240, 33, "C"},      {224, 240, 33, "V"},
-    {264, 240, 33, "B"},        {304, 240, 33, "N"},        {344, 240, 33, "M"},      {384, 240, 33, ","},
-    {424, 240, 33, "."},        {464, 240, 33, "/"},        {504, 240, 97, "Shift"},  {8, 280, 65, "Ctrl"},
-    {536, 280, 65, "Ctrl"},     {80, 280, 57, "Alt"},       {144, 280, 321, " "},     {472, 280, 57, "Alt"},
-};
-static_assert(std::size(kKeys) == 71);
 
 QFont Font(int pixels, bool bold) {
   QFont font;
@@ -122,11 +94,11 @@ BareWindow::BareWindow() {
   hidden->setGeometry(120, 48, 129, 21);
   hidden->hide();
 
-  for (const Key& k : kKeys) {
-    auto* button = new BareKey(QString::fromLatin1(k.caption), client);
+  for (const KeyPlace& k : kKeyboard) {
+    auto* button = new BareKey(QString::fromUtf8(k.caption), client);
     button->setFont(Font(11, true));
     Colour(button, QPalette::ButtonText, Qt::darkGreen);
-    button->setGeometry(k.left, k.top, k.width, 33);
+    button->setGeometry(k.left, k.top, k.width, kKeyHeight);
     keys.push_back(button);
   }
 

@@ -65,6 +65,17 @@ void TLabel::SetCaption(const AnsiString& caption) {
   As<forms::Label>(Widget())->SetText(ToQt(caption));
 }
 
+TButton::TButton(AnsiString name, TForm* owner, QWidget* widget) : TControl(std::move(name), owner, widget) {
+  auto* button = As<forms::KeyButton>(widget);
+  button->typing = [this] { return static_cast<bool>(OnKeyPress); };
+  button->typed = [this](char& key) {
+    if (OnKeyPress) DispatchEvent([&] { OnKeyPress(this, key); });
+  };
+  QObject::connect(button, &QPushButton::clicked, [this] {
+    if (OnClick) DispatchEvent([this] { OnClick(this); });
+  });
+}
+
 AnsiString TButton::Caption() const { return FromQt(As<QPushButton>(Widget())->text()); }
 
 void TButton::SetCaption(const AnsiString& caption) {
@@ -83,6 +94,8 @@ TEdit::TEdit(AnsiString name, TForm* owner, QWidget* widget)
       })) {}
 
 TEdit::~TEdit() = default;
+
+const AnsiString& TEdit::Text() const { return text_->Text(); }
 
 void TEdit::SetText(const AnsiString& text) { text_->SetText(text); }
 

@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "Component.h"
-#include "EditText.h"
 #include "Graphics.h"
 
 class QWidget;
 class TForm;
+namespace forms {
+class EditText;  // qt/EditText.h
+}
 
 class TControl : public TComponent {
  public:
@@ -61,7 +63,7 @@ class TLabel : public TControl {
 
 class TButton : public TControl {
  public:
-  using TControl::TControl;
+  TButton(AnsiString name, TForm* owner, QWidget* widget);
   AnsiString Caption() const;
   void SetCaption(const AnsiString& caption);
   // Runs OnClick as a click by the user would.
@@ -80,8 +82,8 @@ class TEdit : public TControl {
   TEdit(const TEdit&) = delete;
   TEdit& operator=(const TEdit&) = delete;
   // A read-only field keeps its whole text itself and its widget only the
-  // part that shows; an editable one mirrors what its widget holds (EditText.h).
-  const AnsiString& Text() const { return text_->Text(); }
+  // part that shows; an editable one mirrors what its widget holds (qt/EditText.h).
+  const AnsiString& Text() const;
   // Setting the old text followed by more (SetText(Text() + ...)) costs what
   // the added characters cost.
   void SetText(const AnsiString& text);

@@ -8,8 +8,8 @@
 #include <cstdlib>
 
 #include "DisplayChoice.h"
+#include "FormBuilder.h"
 #include "qt/Accessibility.h"
-#include "qt/FormBuilder.h"
 #include "qt/KeyboardGroups.h"
 #include "qt/MenuKeys.h"
 #include "qt/QtText.h"

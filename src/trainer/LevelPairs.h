@@ -11,4 +11,11 @@ inline constexpr const char* kEnglishLevelPairs[kLevelCount] = {
 };
 
 // The same keys as the Russian layout labels them.
-const AnsiString& RussianLevelPair(int level);
+inline const AnsiString kRussianLevelPairs[kLevelCount] = {
+    "А О"_cp, "В Л"_cp, "Ы Д"_cp, "Ф Ж"_cp, "П Р"_cp, "К Г"_cp, "Е Н"_cp, "М Ь"_cp,
+    "И Т"_cp, "У Ш"_cp, "С Ц"_cp, "Щ Ч"_cp, "Й З"_cp, "Я Б"_cp, "Ю Х"_cp, "Ё Ъ"_cp,
+    ", 5",    "6 7",    "4 8",    "3 9",    "2 0",    "1 -",    "Э ="_cp,
+};
+
+// Level n's Russian pair, n from 1.
+inline const AnsiString& RussianLevelPair(int level) { return kRussianLevelPairs[level - 1]; }

@@ -3,6 +3,7 @@
 #include <array>
 #include <iterator>
 
+#include "Keyboard.h"
 #include "Unit1.h"
 
 namespace {
@@ -12,11 +13,10 @@ constexpr TFontDecl kStatusRedFont{.Pixels = 19, .Bold = true, .Color = clRed};
 constexpr TFontDecl kLineFont{.Pixels = 13, .Bold = true, .Color = clGreen};
 constexpr TFontDecl kKeyFont{.Pixels = 11, .Bold = true, .Color = clGreen};
 
-// One on-screen key: name, left, top, caption, width (33 unless wider).
-constexpr TComponentDecl Key(const char* name, int left, int top, const char* caption, int width = 33,
-                             const char* spoken = nullptr) {
-  return {.Kind = TKind::Button, .Name = name, .Left = left, .Top = top, .Width = width, .Height = 33,
-          .Caption = caption, .Font = kKeyFont, .TabOrder = 0, .AccessibleName = spoken};
+constexpr TComponentDecl Key(const KeyPlace& key) {
+  return {.Kind = TKind::Button, .Name = key.name, .Left = key.left, .Top = key.top, .Width = key.width,
+          .Height = kKeyHeight, .Caption = key.caption, .Font = kKeyFont, .TabOrder = 0,
+          .AccessibleName = key.spoken};
 }
 
 // A status label sized to its text, or (width given) fixed and right-aligned.
@@ -33,9 +33,7 @@ constexpr TComponentDecl Line(const char* name, int top, const char* spoken) {
           .AccessibleName = spoken};
 }
 
-// In creation order. Every focusable component takes the next place on the Tab
-// path, so the creation order is also the tab order.
-constexpr TComponentDecl kComponents[] = {
+constexpr TComponentDecl kStatusRow[] = {
     {.Kind = TKind::Image, .Name = "Image1", .Left = 480, .Top = 0, .Width = 121, .Height = 49,
      .AccessibleName = "Значок программы", .ProgramIcon = true},
     Status("Label1", 8, 78, "Ошибки", kStatusRedFont, false),
@@ -44,54 +42,34 @@ constexpr TComponentDecl kComponents[] = {
     Status("Label4", 264, 45, "^", kStatusFont, true),
     Status("Label5", 424, 45, "^", kStatusFont, true),
     Status("Label6", 328, 75, "Нажато", kStatusFont, false),
-    // Row 1, the function keys.
-    Key("Button1", 8, 80, "Esc"),
-    Key("Button2", 72, 80, "F1"), Key("Button3", 112, 80, "F2"),
-    Key("Button4", 152, 80, "F3"), Key("Button5", 192, 80, "F4"),
-    Key("Button6", 256, 80, "F5"), Key("Button7", 296, 80, "F6"),
-    Key("Button8", 336, 80, "F7"), Key("Button9", 376, 80, "F8"),
-    Key("Button10", 448, 80, "F9"), Key("Button11", 488, 80, "F10"),
-    Key("Button12", 528, 80, "F11"), Key("Button13", 568, 80, "F12"),
-    // Row 2, the digit row.
-    Key("Button14", 8, 120, "`"),
-    Key("Button15", 48, 120, "1"), Key("Button16", 88, 120, "2"), Key("Button17", 128, 120, "3"),
-    Key("Button18", 168, 120, "4"), Key("Button19", 208, 120, "5"), Key("Button20", 248, 120, "6"),
-    Key("Button21", 288, 120, "7"), Key("Button22", 328, 120, "8"), Key("Button23", 368, 120, "9"),
-    Key("Button24", 408, 120, "0"), Key("Button25", 448, 120, "-"), Key("Button26", 488, 120, "="),
-    Key("Button27", 528, 120, "Backspace", 73),
-    // Row 3.
-    Key("Button28", 8, 160, "Tab", 49),
-    Key("Button29", 64, 160, "Q"), Key("Button30", 104, 160, "W"), Key("Button31", 144, 160, "E"),
-    Key("Button32", 184, 160, "R"), Key("Button33", 224, 160, "T"), Key("Button34", 264, 160, "Y"),
-    Key("Button35", 304, 160, "U"), Key("Button36", 344, 160, "I"), Key("Button37", 384, 160, "O"),
-    Key("Button38", 424, 160, "P"), Key("Button39", 464, 160, "["), Key("Button40", 504, 160, "]"),
-    Key("Button41", 544, 160, "\\", 57),
-    // Row 4, the home row.
-    Key("Button42", 8, 200, "Caps Lock", 65),
-    Key("Button43", 80, 200, "A"), Key("Button44", 120, 200, "S"), Key("Button45", 160, 200, "D"),
-    Key("Button46", 200, 200, "F"), Key("Button47", 240, 200, "G"), Key("Button48", 280, 200, "H"),
-    Key("Button49", 320, 200, "J"), Key("Button50", 360, 200, "K"), Key("Button51", 400, 200, "L"),
-    Key("Button52", 440, 200, ";"), Key("Button53", 480, 200, "'"),
-    Key("Button54", 520, 200, "Enter", 81),
-    // Row 5.
-    Key("Button55", 8, 240, "Shift", 89),
-    Key("Button56", 104, 240, "Z"), Key("Button57", 144, 240, "X"), Key("Button58", 184, 240, "C"),
-    Key("Button59", 224, 240, "V"), Key("Button60", 264, 240, "B"), Key("Button61", 304, 240, "N"),
-    Key("Button62", 344, 240, "M"), Key("Button63", 384, 240, ","), Key("Button64", 424, 240, "."),
-    Key("Button65", 464, 240, "/"),
-    Key("Button66", 504, 240, "Shift", 97),
-    // Row 6; the numbers do not follow the positions.
-    Key("Button69", 80, 280, "Alt", 57),
-    Key("Button67", 8, 280, "Ctrl", 65),
-    Key("Button68", 536, 280, "Ctrl", 65),
-    Key("Button71", 472, 280, "Alt", 57),
+};
+
+constexpr TComponentDecl kLines[] = {
     Line("Edit1", 48, "Заданный текст"),
     Line("Edit2", 320, "Набранный текст"),
-    Key("Button70", 144, 280, " ", 321, "Пробел"),
+};
+
+constexpr TComponentDecl kAfterKeyboard[] = {
     {.Kind = TKind::Edit, .Name = "Edit3", .Left = 120, .Top = 48, .Width = 129, .Height = 21, .Caption = "F J",
      .TabOrder = 0, .Visible = false},
     {.Kind = TKind::Timer, .Name = "Timer1", .Enabled = false},
 };
+
+// In creation order. Every focusable component takes the next place on the Tab
+// path, so the creation order is also the tab order: the status row, the keys
+// (Keyboard.h) with the two lines before the last of them, the space bar, then
+// the hidden level field and the timer.
+constexpr auto kComponents = [] {
+  std::array<TComponentDecl, std::size(kStatusRow) + kKeyCount + std::size(kLines) + std::size(kAfterKeyboard)>
+      all{};
+  std::size_t at = 0;
+  for (const TComponentDecl& decl : kStatusRow) all[at++] = decl;
+  for (std::size_t key = 0; key + 1 < kKeyCount; ++key) all[at++] = Key(kKeyboard[key]);
+  for (const TComponentDecl& decl : kLines) all[at++] = decl;
+  all[at++] = Key(kKeyboard[kKeyCount - 1]);
+  for (const TComponentDecl& decl : kAfterKeyboard) all[at++] = decl;
+  return all;
+}();
 
 constexpr TMenuDecl kMenuBeforeLevels[] = {
     {.Name = "wteew1", .Parent = nullptr, .Caption = "Т&ренажер"},

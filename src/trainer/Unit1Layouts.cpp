@@ -29,18 +29,10 @@ constexpr std::array<unsigned char, 256> kLayoutMap = [] {
   return map;
 }();
 
-const AnsiString kRussianLevelPairs[kLevelCount] = {
-    "А О"_cp, "В Л"_cp, "Ы Д"_cp, "Ф Ж"_cp, "П Р"_cp, "К Г"_cp, "Е Н"_cp, "М Ь"_cp,
-    "И Т"_cp, "У Ш"_cp, "С Ц"_cp, "Щ Ч"_cp, "Й З"_cp, "Я Б"_cp, "Ю Х"_cp, "Ё Ъ"_cp,
-    ", 5",    "6 7",    "4 8",    "3 9",    "2 0",    "1 -",    "Э ="_cp,
-};
-
 // The keys from 29 to 65 that carry letters; the others keep their captions.
 bool IsLayoutKey(int number) { return number != 41 && number != 42 && number != 54 && number != 55; }
 
 }  // namespace
-
-const AnsiString& RussianLevelPair(int level) { return kRussianLevelPairs[level - 1]; }
 
 AnsiString SwapLayoutChar(AnsiString Caption) {
   const auto byte = static_cast<unsigned char>(Caption[1]);

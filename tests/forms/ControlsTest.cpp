@@ -485,17 +485,17 @@ TEST_F(Controls, ATipShowsUnderItsControlForAWhileAndTakesNothingFromTheWindow) 
 
   // Its time: a few seconds, counted from the first show; the same text again
   // neither restarts nor repeats it.
-  ASSERT_TRUE(tip->Timer().Enabled());
-  EXPECT_GE(tip->Timer().Interval(), 3000);
-  EXPECT_LE(tip->Timer().Interval(), 10000);
-  const int remaining = tip->Timer().Handle()->remainingTime();
+  ASSERT_TRUE(tip->Timer().isActive());
+  EXPECT_GE(tip->Timer().interval(), 3000);
+  EXPECT_LE(tip->Timer().interval(), 10000);
+  const int remaining = tip->Timer().remainingTime();
   QTest::qWait(20);
   line.ShowTip("Включите русскую раскладку"_cp);
-  EXPECT_LT(tip->Timer().Handle()->remainingTime(), remaining);
-  tip->Timer().Tick();
+  EXPECT_LT(tip->Timer().remainingTime(), remaining);
+  tip->TimeUp();
   EXPECT_TRUE(line.ShownTip().IsEmpty());
   EXPECT_FALSE(tip->isVisible());
-  EXPECT_FALSE(tip->Timer().Enabled());
+  EXPECT_FALSE(tip->Timer().isActive());
 
   // Again, and taken away before its time; one tip per control.
   line.ShowTip("Другой текст"_cp);
@@ -503,7 +503,7 @@ TEST_F(Controls, ATipShowsUnderItsControlForAWhileAndTakesNothingFromTheWindow) 
   EXPECT_EQ(forms::Tip::Find(line.Widget()), tip);
   line.HideTip();
   EXPECT_TRUE(line.ShownTip().IsEmpty());
-  EXPECT_FALSE(tip->Timer().Enabled());
+  EXPECT_FALSE(tip->Timer().isActive());
   EXPECT_EQ(QApplication::focusWidget(), key.Widget());
 }
 

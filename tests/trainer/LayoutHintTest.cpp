@@ -73,7 +73,7 @@ TEST_F(LayoutHint, ItGoesAtARightKeyALetterOfTheLayoutFinishOrItsTime) {
       {"the next right key", [] { TypeTarget(); }},
       {"a letter of the layout's alphabet, wrong", [] { Type('q'); }},
       {"Finish", [this] { Finish(); }},
-      {"its time", [] { Tip().Timer().Tick(); }},
+      {"its time", [] { Tip().TimeUp(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -92,7 +92,7 @@ TEST_F(LayoutHint, ItGoesAtARightKeyALetterOfTheLayoutFinishOrItsTime) {
 TEST_F(LayoutHint, AfterItsTimeOnlyANewRunBringsItBack) {
   Start();
   TypeAll("ыва"_cp);
-  Tip().Timer().Tick();
+  Tip().TimeUp();
   TypeAll("ыва"_cp);
   EXPECT_TRUE(Hint().IsEmpty()) << "the same run goes on unhinted";
   TypeAll("1ыва"_cp);

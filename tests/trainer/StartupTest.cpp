@@ -26,9 +26,15 @@ int RunProgram(std::function<void()> whileRunning) {
   return code;
 }
 
+// The windows go after each test, also after one whose assertion failed.
+class Startup : public ::testing::Test {
+ protected:
+  void TearDown() override { Application->DestroyForms(); }
+};
+
 }  // namespace
 
-TEST(Startup, CreatesFourWindowsWithTheMainWindowFirst) {
+TEST_F(Startup, CreatesFourWindowsWithTheMainWindowFirst) {
   StartProject();
   EXPECT_EQ(Application->Title(), AnsiString("Quoravex"));
   ASSERT_NE(Form1, nullptr);
@@ -43,10 +49,9 @@ TEST(Startup, CreatesFourWindowsWithTheMainWindowFirst) {
   EXPECT_EQ(Form3->BorderStyle(), TBorderStyle::ToolWindow);
   EXPECT_EQ(AboutBox->BorderStyle(), TBorderStyle::Dialog);
   EXPECT_TRUE(VisibleWindows().empty()) << "nothing is shown before the message loop";
-  Application->DestroyForms();
 }
 
-TEST(Startup, ShowsOnlyTheMainWindowActiveAndClosingItEndsWithZero) {
+TEST_F(Startup, ShowsOnlyTheMainWindowActiveAndClosingItEndsWithZero) {
   std::vector<QWidget*> shown;
   bool active = false;
   const int code = RunProgram([&] {
@@ -59,10 +64,9 @@ TEST(Startup, ShowsOnlyTheMainWindowActiveAndClosingItEndsWithZero) {
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0], Form1->Window());
   EXPECT_TRUE(active);
-  Application->DestroyForms();
 }
 
-TEST(Startup, ClosingTheMainWindowEndsTheProgramWhileOthersAreShown) {
+TEST_F(Startup, ClosingTheMainWindowEndsTheProgramWhileOthersAreShown) {
   std::size_t shownBeforeClose = 0;
   const int code = RunProgram([&] {
     Form1->N10->Click();
@@ -73,13 +77,12 @@ TEST(Startup, ClosingTheMainWindowEndsTheProgramWhileOthersAreShown) {
   });
   EXPECT_EQ(code, 0);
   EXPECT_EQ(shownBeforeClose, 4u);
-  Application->DestroyForms();
 }
 
 // Every window names the desktop entry that the build installs, and the
 // regulator, the auto-detection window and About are the main window's:
 // transient for it, not children of it.
-TEST(Startup, TheWindowsNameTheDesktopEntryAndTheOthersBelongToTheMainWindow) {
+TEST_F(Startup, TheWindowsNameTheDesktopEntryAndTheOthersBelongToTheMainWindow) {
   QString entry;
   std::vector<QWindow*> transientParents;
   std::vector<QWidget*> parents;
@@ -99,10 +102,9 @@ TEST(Startup, TheWindowsNameTheDesktopEntryAndTheOthersBelongToTheMainWindow) {
   QWindow* main = Form1->Window()->windowHandle();
   EXPECT_EQ(transientParents, (std::vector<QWindow*>{nullptr, main, main, main}));
   EXPECT_EQ(parents, (std::vector<QWidget*>{nullptr, nullptr, nullptr, nullptr}));
-  Application->DestroyForms();
 }
 
-TEST(Startup, SecondaryWindowsHideOnCloseAndKeepRunning) {
+TEST_F(Startup, SecondaryWindowsHideOnCloseAndKeepRunning) {
   bool hiddenAfterClose = false;
   bool mainStillShown = false;
   const int code = RunProgram([&] {
@@ -115,5 +117,4 @@ TEST(Startup, SecondaryWindowsHideOnCloseAndKeepRunning) {
   EXPECT_EQ(code, 0);
   EXPECT_TRUE(hiddenAfterClose);
   EXPECT_TRUE(mainStillShown);
-  Application->DestroyForms();
 }

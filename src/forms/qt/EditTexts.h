@@ -3,7 +3,7 @@
 #include <functional>
 #include <memory>
 
-#include "../EditText.h"
+#include "EditText.h"
 
 class QLineEdit;
 

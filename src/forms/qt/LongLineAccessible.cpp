@@ -93,54 +93,6 @@ class LongLineAccessible : public QAccessibleWidget, public QAccessibleTextInter
 
 }  // namespace
 
-void LongLine::TellChange(int at, std::string_view removed, int inserted) {
-  if (QAccessible::isActive() && (!removed.empty() || inserted > 0)) {
-    const QString gone = ToQt(AnsiString(removed));
-    const QString added =
-        ToQt(AnsiString(Whole().substr(static_cast<std::size_t>(at), static_cast<std::size_t>(inserted))));
-    telling_ = true;
-    if (gone.isEmpty()) {
-      QAccessibleTextInsertEvent change(edit_, at, added);
-      change.setCursorPosition(Caret());
-      QAccessible::updateAccessibility(&change);
-    } else if (added.isEmpty()) {
-      QAccessibleTextRemoveEvent change(edit_, at, gone);
-      change.setCursorPosition(Caret());
-      QAccessible::updateAccessibility(&change);
-    } else {
-      QAccessibleTextUpdateEvent change(edit_, at, gone, added);
-      change.setCursorPosition(Caret());
-      QAccessible::updateAccessibility(&change);
-    }
-    telling_ = false;
-  }
-  TellCaret();
-}
-
-// As Qt tells of a line edit's own: a selection that is or was there, with
-// the caret; a caret without one.
-void LongLine::TellCaret() {
-  const int anchor = Anchor();
-  const int caret = Caret();
-  if (anchor == toldAnchor_ && caret == toldCaret_) return;
-  const bool selection = anchor != caret || toldAnchor_ != toldCaret_;
-  toldAnchor_ = anchor;
-  toldCaret_ = caret;
-  if (!QAccessible::isActive()) return;
-  telling_ = true;
-  if (selection) {
-    const bool any = anchor != caret;
-    QAccessibleTextSelectionEvent selected(edit_, any ? std::min(anchor, caret) : -1, any ? std::max(anchor, caret) : -1);
-    selected.setCursorPosition(caret);
-    QAccessible::updateAccessibility(&selected);
-  }
-  if (anchor == caret) {
-    QAccessibleTextCursorEvent moved(edit_, caret);
-    QAccessible::updateAccessibility(&moved);
-  }
-  telling_ = false;
-}
-
 bool LongLine::TakeWidgetReport(QAccessible::Event type) {
   if (telling_) return false;
   switch (type) {

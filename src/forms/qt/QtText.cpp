@@ -6,8 +6,6 @@
 #include <map>
 #include <utility>
 
-#include "../SysUtils.h"
-
 namespace forms {
 
 QString ToQt(const AnsiString& text) {
@@ -32,13 +30,6 @@ AnsiString FromQt(const QString& text) {
     bytes += ByteOf(text[i]);
   }
   return AnsiString(std::move(bytes));
-}
-
-QString FromLayout(const char* utf8) {
-  const QString text = QString::fromUtf8(utf8 ? utf8 : "");
-  if (ToQt(FromQt(text)) != text)
-    throw EComponentError(AnsiString("Текст без формы Windows-1251 в макете окна: "_cp) + FromQt(text));
-  return text;
 }
 
 QColor ToQColor(TColor color) {

@@ -13,8 +13,6 @@ namespace forms {
 QString ToQt(const AnsiString& text);
 // Characters without a Windows-1251 form become "?".
 AnsiString FromQt(const QString& text);
-// Layout text is UTF-8 in the sources; it must have a Windows-1251 form.
-QString FromLayout(const char* utf8);
 
 // The byte of a typed character, or '?' when the code page lacks it.
 char ByteOf(QChar character);

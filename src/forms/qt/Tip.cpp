@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QTimer>
 #include <QToolTip>
 
 #include "Accessibility.h"
@@ -11,7 +10,7 @@
 namespace forms {
 
 Tip::Tip(QWidget* control)
-    : QLabel(control, Qt::ToolTip | Qt::FramelessWindowHint), control_(control), timer_("Tip") {
+    : QLabel(control, Qt::ToolTip | Qt::FramelessWindowHint), control_(control) {
   setObjectName(QStringLiteral("Tip"));
   // Never the active window, never the focus, never in the way of a click.
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -24,9 +23,10 @@ Tip::Tip(QWidget* control)
   setAutoFillBackground(true);
   setFrameStyle(QFrame::Box | QFrame::Plain);
   setMargin(4);
-  timer_.SetEnabled(false);
-  timer_.SetInterval(kShownMs);
-  timer_.OnTimer = [this](TObject*) { Hide(); };
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  timer_.setInterval(kShownMs);
+  QObject::connect(&timer_, &QTimer::timeout, this, &Tip::TimeUp);
 }
 
 Tip& Tip::Of(QWidget* control) {
@@ -42,7 +42,7 @@ void Tip::Show(const QString& text) {
   adjustSize();
   Place();
   show();
-  timer_.SetEnabled(true);
+  timer_.start();  // a full time again for a new text
   // Spoken after the rest of the key's handling, which may give another
   // control the focus: the reader speaks what the focused control says.
   QPointer<Tip> self(this);
@@ -52,7 +52,7 @@ void Tip::Show(const QString& text) {
 }
 
 void Tip::Hide() {
-  timer_.SetEnabled(false);
+  timer_.stop();
   hide();
 }
 

@@ -2,8 +2,7 @@
 // A short text shown for a while under a control, as a tool tip is: it takes
 // no focus, no clicks and no closing, and a screen reader says it once.
 #include <QLabel>
-
-#include "../Timer.h"
+#include <QTimer>
 
 namespace forms {
 
@@ -23,15 +22,17 @@ class Tip : public QLabel {
   void Show(const QString& text);
   // Takes it away before its time.
   void Hide();
-  // Its time: a tick takes the tip away. Tests drive it.
-  TTimer& Timer() { return timer_; }
+  // Its time, running while it shows.
+  const QTimer& Timer() const { return timer_; }
+  // What the timer calls when the time is up; tests call it in its place.
+  void TimeUp() { Hide(); }
 
  private:
   explicit Tip(QWidget* control);
   void Place();
 
   QWidget* control_;
-  TTimer timer_;
+  QTimer timer_;
 };
 
 }  // namespace forms

@@ -10,7 +10,6 @@
 #include <QStyleOptionButton>
 #include <QTextBoundaryFinder>
 
-#include "../Forms.h"
 #include "KeyAnswer.h"
 #include "QtText.h"
 #include "WindowSystem.h"
@@ -170,21 +169,21 @@ void ImageBox::SetPicture(const QIcon& picture) { setPixmap(picture.pixmap(size(
 
 void FormWindow::closeEvent(QCloseEvent* event) {
   event->accept();
-  if (Application->MainForm() == form_) Application->Terminate();
+  if (closed) closed();
 }
 
 void FormWindow::setVisible(bool visible) {
   const bool wasActive = isActiveWindow();
-  TForm* main = Application->MainForm();
-  if (visible && main != nullptr && main != form_) {
+  QWidget* main = MainWindow();
+  if (visible && main != nullptr && main != this) {
     create();  // as QWidget::setVisible would first, if it is not made yet
-    BelongToMainWindow(this, main->Window());
+    BelongToMainWindow(this, main);
   }
   QWidget::setVisible(visible);
   // When the active secondary window goes, the main window is active again,
   // also where no window manager would pick one: typing goes on there.
-  if (visible || !wasActive || main == nullptr || main == form_ || !main->Visible()) return;
-  ReturnToMainWindow(main->Window());
+  if (visible || !wasActive || main == nullptr || main == this || !main->isVisible()) return;
+  ReturnToMainWindow(main);
 }
 
 void FormWindow::keyPressEvent(QKeyEvent* event) {
@@ -195,7 +194,7 @@ void FormWindow::keyPressEvent(QKeyEvent* event) {
   }
   // A dialog closes on Escape, as by its close box; other windows keep open.
   if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
-      form_->BorderStyle() == TBorderStyle::Dialog) {
+      windowType() == Qt::Dialog) {
     close();
     return;
   }

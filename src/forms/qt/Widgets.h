@@ -13,7 +13,6 @@
 #include <vector>
 
 class QKeyEvent;
-class TForm;
 
 namespace forms {
 
@@ -87,11 +86,15 @@ class ImageBox : public QLabel {
 
 // The top-level window of a form. Enter presses its Default button; Escape
 // closes it when it is a dialog. A secondary window is shown transient for
-// the main window.
+// the main window. What it knows of the application it asks its owner.
 class FormWindow : public QWidget {
  public:
-  FormWindow(TForm* form, Qt::WindowFlags flags) : QWidget(nullptr, flags), form_(form) {}
+  explicit FormWindow(Qt::WindowFlags flags) : QWidget(nullptr, flags) {}
   QPushButton* defaultButton = nullptr;  // pressed by Enter
+  // The application's main window, or null while there is none.
+  std::function<QWidget*()> mainWindow;
+  // After the user closed the window.
+  std::function<void()> closed;
   void setVisible(bool visible) override;
 
  protected:
@@ -99,7 +102,7 @@ class FormWindow : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  TForm* form_;
+  QWidget* MainWindow() const { return mainWindow ? mainWindow() : nullptr; }
 };
 
 }  // namespace forms

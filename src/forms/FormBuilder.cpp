@@ -8,13 +8,13 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <utility>
 #include <map>
+#include <utility>
 
-#include "Accessibility.h"
-#include "ControlColors.h"
-#include "QtText.h"
-#include "Widgets.h"
+#include "qt/Accessibility.h"
+#include "qt/ControlColors.h"
+#include "qt/QtText.h"
+#include "qt/Widgets.h"
 
 namespace forms {
 namespace {
@@ -28,6 +28,14 @@ Qt::WindowFlags FlagsOf(TBorderStyle border) {
     case TBorderStyle::Dialog: return Qt::Dialog | common;
   }
   return Qt::Window;
+}
+
+// Layout text is UTF-8 in the sources; it must have a Windows-1251 form.
+QString FromLayout(const char* utf8) {
+  const QString text = QString::fromUtf8(utf8 ? utf8 : "");
+  if (ToQt(FromQt(text)) != text)
+    throw EComponentError(AnsiString("Текст без формы Windows-1251 в макете окна: "_cp) + FromQt(text));
+  return text;
 }
 
 }  // namespace
@@ -50,7 +58,14 @@ void TForm::Builder::Run(const TFormLayout& layout) {
 
 void TForm::Builder::BuildWindow(const TFormDecl& decl, bool hasMenu) {
   form_.border_ = decl.Border;
-  auto window = std::make_unique<FormWindow>(&form_, FlagsOf(decl.Border));
+  auto window = std::make_unique<FormWindow>(FlagsOf(decl.Border));
+  window->mainWindow = [] {
+    const TForm* main = Application->MainForm();
+    return main != nullptr ? main->Window() : nullptr;
+  };
+  window->closed = [form = &form_] {
+    if (Application->MainForm() == form) Application->Terminate();
+  };
   window->setWindowTitle(FromLayout(decl.Caption));
   windowFont_ = MakeFont(decl.Font);
   window->setFont(windowFont_);
@@ -102,108 +117,123 @@ void TForm::Builder::Adopt(std::unique_ptr<TComponent> component) {
   form_.AddComponent(std::move(component));
 }
 
+FormWindow& TForm::Builder::Window() const { return static_cast<FormWindow&>(*form_.window_); }
+
+void TForm::Builder::Finish(QWidget* widget, const TComponentDecl& d, bool fillsBackground) {
+  if (d.Color) widget->setAutoFillBackground(fillsBackground);
+  // Shown readable on the palette in force, and kept so (ControlColors.h).
+  SetControlColors(widget, d.Font ? std::optional(d.Font->Color) : std::nullopt, d.Color);
+  if (d.AccessibleName) widget->setAccessibleName(FromLayout(d.AccessibleName));
+  if (d.TabOrder >= 0) tabOrder_.emplace_back(d.TabOrder, widget);
+  else widget->setFocusPolicy(Qt::NoFocus);
+}
+
 void TForm::Builder::BuildComponent(const TComponentDecl& d) {
-  QWidget* parent = d.Kind == TKind::Timer ? nullptr : ParentOf(d);
-  const QString caption = FromLayout(d.Caption);
-  QWidget* widget = nullptr;
-  std::unique_ptr<TComponent> component;
-
   switch (d.Kind) {
-    case TKind::Label: {
-      auto* label = new Label(caption, parent);
-      label->setAlignment((d.Alignment == TAlignment::Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
-      label->autoSize = d.AutoSize;
-      label->setWordWrap(d.WordWrap);
-      widget = label;
-      component = std::make_unique<TLabel>(d.Name, &form_, widget);
-      break;
-    }
-    case TKind::Button: {
-      auto* button = new KeyButton(parent);
-      button->setText(caption);
-      button->setAutoDefault(false);
-      button->setFocusPolicy(Qt::StrongFocus);
-      button->setAccessibleName(d.AccessibleName ? FromLayout(d.AccessibleName) : caption);
-      button->nameFollowsCaption = d.AccessibleName == nullptr;
-      if (d.Default) static_cast<FormWindow*>(form_.window_.get())->defaultButton = button;
-      widget = button;
-      auto owned = std::make_unique<TButton>(d.Name, &form_, widget);
-      TButton* control = owned.get();
-      button->typing = [control] { return static_cast<bool>(control->OnKeyPress); };
-      button->typed = [control](char& key) {
-        if (control->OnKeyPress) DispatchEvent([&] { control->OnKeyPress(control, key); });
-      };
-      QObject::connect(button, &QPushButton::clicked, [control] {
-        if (control->OnClick) DispatchEvent([control] { control->OnClick(control); });
-      });
-      component = std::move(owned);
-      break;
-    }
-    case TKind::Edit: {
-      auto* edit = new LineEdit(parent);
-      edit->setText(caption);
-      edit->setReadOnly(d.ReadOnly);
-      edit->setMaxLength(d.MaxLength > 0 ? d.MaxLength : std::numeric_limits<int>::max());
-      edit->setFrame(d.Border);
-      widget = edit;
-      component = std::make_unique<TEdit>(d.Name, &form_, widget);
-      break;
-    }
-    case TKind::RichEdit: {
-      auto* rich = new QTextEdit(parent);
-      rich->setPlainText(caption);
-      rich->setReadOnly(d.ReadOnly);
-      if (!d.Border) rich->setFrameShape(QFrame::NoFrame);
-      widget = rich;
-      component = std::make_unique<TRichEdit>(d.Name, &form_, widget);
-      break;
-    }
-    case TKind::TrackBar: {
-      auto* slider = new QSlider(Qt::Horizontal, parent);
-      slider->setRange(d.Min, d.Max);
-      slider->setValue(d.Position);
-      slider->setSingleStep(1);
-      slider->setPageStep(1);
-      slider->setTickInterval(d.Frequency);
-      slider->setTickPosition(QSlider::TicksBelow);
-      widget = slider;
-      component = std::make_unique<TTrackBar>(d.Name, &form_, widget);
-      break;
-    }
-    case TKind::Panel: {
-      auto* frame = new QFrame(parent);
-      frame->setFrameStyle(QFrame::Box | QFrame::Sunken);  // lowered outer, raised inner bevel
-      widget = frame;
-      component = std::make_unique<TPanel>(d.Name, &form_, widget);
-      break;
-    }
-    case TKind::Image: {
-      auto* image = new ImageBox(parent);
-      widget = image;
-      component = std::make_unique<TImage>(d.Name, &form_, widget);
-      break;
-    }
-    case TKind::Timer: {
-      auto timer = std::make_unique<TTimer>(d.Name);
-      timer->SetInterval(d.Interval);
-      timer->SetEnabled(d.Enabled);
-      component = std::move(timer);
-      break;
-    }
+    case TKind::Label: return BuildLabel(d);
+    case TKind::Button: return BuildButton(d);
+    case TKind::Edit: return BuildEdit(d);
+    case TKind::RichEdit: return BuildRichEdit(d);
+    case TKind::TrackBar: return BuildTrackBar(d);
+    case TKind::Panel: return BuildPanel(d);
+    case TKind::Image: return BuildImage(d);
+    case TKind::Timer: return BuildTimer(d);
   }
+}
 
-  if (widget != nullptr) {
-    Place(widget, d);
-    if (d.Kind == TKind::Image && d.ProgramIcon) static_cast<ImageBox*>(widget)->SetPicture(QApplication::windowIcon());
-    if (d.Kind == TKind::Label && d.AutoSize) widget->adjustSize();
-    if (d.Color) widget->setAutoFillBackground(d.Kind != TKind::Label);
-    // Shown readable on the palette in force, and kept so (ControlColors.h).
-    SetControlColors(widget, d.Font ? std::optional(d.Font->Color) : std::nullopt, d.Color);
-    if (d.AccessibleName && d.Kind != TKind::Button) widget->setAccessibleName(FromLayout(d.AccessibleName));
-    if (d.TabOrder >= 0) tabOrder_.emplace_back(d.TabOrder, widget);
-    else widget->setFocusPolicy(Qt::NoFocus);
-  }
+void TForm::Builder::BuildLabel(const TComponentDecl& d) {
+  QWidget* parent = ParentOf(d);
+  auto* label = new Label(FromLayout(d.Caption), parent);
+  label->setAlignment((d.Alignment == TAlignment::Right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop);
+  label->autoSize = d.AutoSize;
+  label->setWordWrap(d.WordWrap);
+  auto component = std::make_unique<TLabel>(d.Name, &form_, label);
+  Place(label, d);
+  if (d.AutoSize) label->adjustSize();
+  Finish(label, d, false);  // a label's background is its parent's
   Adopt(std::move(component));
+}
+
+void TForm::Builder::BuildButton(const TComponentDecl& d) {
+  QWidget* parent = ParentOf(d);
+  auto* button = new KeyButton(parent);
+  button->setText(FromLayout(d.Caption));
+  button->setAutoDefault(false);
+  button->setFocusPolicy(Qt::StrongFocus);
+  if (d.AccessibleName == nullptr) button->setAccessibleName(button->text());
+  button->nameFollowsCaption = d.AccessibleName == nullptr;
+  if (d.Default) Window().defaultButton = button;
+  auto component = std::make_unique<TButton>(d.Name, &form_, button);
+  Place(button, d);
+  Finish(button, d);
+  Adopt(std::move(component));
+}
+
+void TForm::Builder::BuildEdit(const TComponentDecl& d) {
+  QWidget* parent = ParentOf(d);
+  auto* edit = new LineEdit(parent);
+  edit->setText(FromLayout(d.Caption));
+  edit->setReadOnly(d.ReadOnly);
+  edit->setMaxLength(d.MaxLength > 0 ? d.MaxLength : std::numeric_limits<int>::max());
+  edit->setFrame(d.Border);
+  auto component = std::make_unique<TEdit>(d.Name, &form_, edit);
+  Place(edit, d);
+  Finish(edit, d);
+  Adopt(std::move(component));
+}
+
+void TForm::Builder::BuildRichEdit(const TComponentDecl& d) {
+  QWidget* parent = ParentOf(d);
+  auto* rich = new QTextEdit(parent);
+  rich->setPlainText(FromLayout(d.Caption));
+  rich->setReadOnly(d.ReadOnly);
+  if (!d.Border) rich->setFrameShape(QFrame::NoFrame);
+  auto component = std::make_unique<TRichEdit>(d.Name, &form_, rich);
+  Place(rich, d);
+  Finish(rich, d);
+  Adopt(std::move(component));
+}
+
+void TForm::Builder::BuildTrackBar(const TComponentDecl& d) {
+  QWidget* parent = ParentOf(d);
+  auto* slider = new QSlider(Qt::Horizontal, parent);
+  slider->setRange(d.Min, d.Max);
+  slider->setValue(d.Position);
+  slider->setSingleStep(1);
+  slider->setPageStep(1);
+  slider->setTickInterval(d.Frequency);
+  slider->setTickPosition(QSlider::TicksBelow);
+  auto component = std::make_unique<TTrackBar>(d.Name, &form_, slider);
+  Place(slider, d);
+  Finish(slider, d);
+  Adopt(std::move(component));
+}
+
+void TForm::Builder::BuildPanel(const TComponentDecl& d) {
+  QWidget* parent = ParentOf(d);
+  auto* frame = new QFrame(parent);
+  frame->setFrameStyle(QFrame::Box | QFrame::Sunken);  // lowered outer, raised inner bevel
+  auto component = std::make_unique<TPanel>(d.Name, &form_, frame);
+  Place(frame, d);
+  Finish(frame, d);
+  Adopt(std::move(component));
+}
+
+void TForm::Builder::BuildImage(const TComponentDecl& d) {
+  QWidget* parent = ParentOf(d);
+  auto* image = new ImageBox(parent);
+  auto component = std::make_unique<TImage>(d.Name, &form_, image);
+  Place(image, d);
+  if (d.ProgramIcon) image->SetPicture(QApplication::windowIcon());  // drawn for its placed size
+  Finish(image, d);
+  Adopt(std::move(component));
+}
+
+void TForm::Builder::BuildTimer(const TComponentDecl& d) {
+  auto timer = std::make_unique<TTimer>(d.Name);
+  timer->SetInterval(d.Interval);
+  timer->SetEnabled(d.Enabled);
+  Adopt(std::move(timer));
 }
 
 // Names and descriptions taken from other components, built by now.

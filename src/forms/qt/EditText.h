@@ -1,10 +1,10 @@
 #pragma once
 // What holds a TEdit's text and its selection. An editable field's widget
 // holds the text, and the control mirrors it. A read-only line holds the
-// whole text itself and gives its widget only the part that shows (qt/LongLine.h),
+// whole text itself and gives its widget only the part that shows (LongLine.h),
 // so that a line growing without end costs the same at every letter.
 // Positions count from 0, in characters, within the text.
-#include "AnsiString.h"
+#include "../AnsiString.h"
 
 namespace forms {
 
