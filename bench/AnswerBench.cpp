@@ -55,12 +55,6 @@
 namespace probe {
 namespace {
 
-// A typist's brisk pace, and time for a wrong key's 20 ms tone to play out.
-constexpr std::chrono::milliseconds kPace{60};
-// The window counts as settled after this long without a Damage report.
-constexpr std::chrono::milliseconds kQuiet{6};
-constexpr std::chrono::milliseconds kGiveUp{500};
-
 struct Rect {
   int x = 0, y = 0, width = 0, height = 0;
 };

@@ -30,13 +30,6 @@
 namespace probe {
 namespace {
 
-// Keys follow one another no faster than this: a typist's brisk pace, and
-// time for a wrong key's 20 ms tone to play out.
-constexpr std::chrono::milliseconds kPace{60};
-// The window counts as settled after this long without a Damage report.
-constexpr std::chrono::milliseconds kQuiet{6};
-constexpr std::chrono::milliseconds kGiveUp{500};
-
 struct ImageGone {
   void operator()(XImage* image) const { XDestroyImage(image); }
 };

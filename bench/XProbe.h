@@ -1,5 +1,5 @@
 #pragma once
-// What the X benchmarks of startup_bench share: the programs' processes and
+// What the X benchmarks (startup_bench, answer_bench) share: the programs' processes and
 // their private X servers, /proc samples, and the watch on their windows.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -19,6 +19,14 @@ namespace probe {
 
 using Clock = std::chrono::steady_clock;
 using Millis = std::chrono::duration<double, std::milli>;
+
+// The key benchmarks' pace: keys follow one another no faster than kPace (a
+// typist's brisk pace, and time for a wrong key's 20 ms tone to play out); a
+// window counts as settled after kQuiet without a Damage report; a key with
+// no answer within kGiveUp is given up.
+constexpr std::chrono::milliseconds kPace{60};
+constexpr std::chrono::milliseconds kQuiet{6};
+constexpr std::chrono::milliseconds kGiveUp{500};
 
 std::string ReadFile(const std::string& path);
 long long StatusField(const std::string& status, const char* name);
