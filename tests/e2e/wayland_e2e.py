@@ -20,6 +20,7 @@ class SwayTestCase(harness.TrainerTestCase):
     """A trainer for each test, on a sway session of the test class."""
 
     SWAY_CONFIG = ""  # beyond the session's own
+    ONE_KEYMAP = False  # keys from a keyboard of one map (SwaySession.keep_one_keymap), not from wtype
 
     @classmethod
     def setUpClass(cls):
@@ -27,6 +28,8 @@ class SwayTestCase(harness.TrainerTestCase):
         os.chmod(cls.tmp, 0o755)  # sway's user reaches its own folder inside
         try:
             cls.xs = SwaySession(os.path.join(cls.tmp, "sway"), harness.STARTUP, cls.SWAY_CONFIG)
+            if cls.ONE_KEYMAP:
+                cls.xs.keep_one_keymap()
         except BaseException:
             shutil.rmtree(cls.tmp, ignore_errors=True)  # no tearDownClass after a failed setUpClass
             raise
@@ -55,6 +58,8 @@ class SwayTestCase(harness.TrainerTestCase):
 
 
 class TrainerOnXWayland(CoveredRegulator, DesktopKeys, SwayTestCase):
+    ONE_KEYMAP = True
+
     def test_runs_through_xwayland_by_default_and_closing_the_main_window_ends_it(self):
         # setUp has found it on the X side, with the focus.
         self.assertEqual(self.xs.pid_of(self.main), self.trainer.process.pid)
@@ -87,6 +92,7 @@ class TrainerOnXWaylandWhereSwayKeepsTheFocus(SwayTestCase):
     the program knows it."""
 
     SWAY_CONFIG = 'no_focus [title="^Регулятор скорости$"]\n'
+    ONE_KEYMAP = True
 
     def test_the_main_window_goes_on_taking_keys_and_shortcuts(self):
         self.start_exercise()

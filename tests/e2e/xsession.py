@@ -6,13 +6,14 @@ pixels."""
 import collections
 import ctypes
 import os
+import re
 import select
 import struct
 import subprocess
 import time
 import zlib
 
-from Xlib import X, Xatom
+from Xlib import XK, X, Xatom
 from Xlib import display as xdisplay
 from Xlib.ext import xtest
 from Xlib.protocol import event as xevent
@@ -21,6 +22,7 @@ from processes import stop, wait_for
 
 
 Shown = collections.namedtuple("Shown", "window title x y width height menu")
+FUNCTION_KEY = re.compile(r"F[0-9]+")
 
 
 class Image:
@@ -284,8 +286,24 @@ class XServer(XDisplay):
         self.x.sync()
 
     def key(self, *keys):
-        """Key names as xdotool takes them: 'ctrl+s', 'Return', 'Cyrillic_a'."""
-        self.run("xdotool", "key", *keys)
+        """Key names as xdotool takes them: 'ctrl+s', 'Return', 'Cyrillic_a'.
+        A function key alone is pressed as its physical key: xdotool 3.20160805
+        looks a keysym up at any level, and where the XKB data give F1 to F12
+        the same keysym with Alt as well (xkb-data 2.48, Debian testing), it
+        holds Alt down for F10."""
+        for key in keys:
+            if FUNCTION_KEY.fullmatch(key):
+                self.press_keycodes(self._unmodified_keycode(key))
+            else:
+                self.run("xdotool", "key", key)
+
+    def _unmodified_keycode(self, name):
+        """The keycode whose first level in the first group is that keysym."""
+        keysym = XK.string_to_keysym(name)
+        for code, index in self.x.keysym_to_keycodes(keysym):
+            if index == 0:
+                return code
+        raise RuntimeError(f"no key types {name} without a modifier")
 
     def hold(self, modifier, key, until):
         """Presses `key` with `modifier` held down until until() returns, as a
