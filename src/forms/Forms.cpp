@@ -150,6 +150,10 @@ int TApplication::MessageBox(const AnsiString& text, const AnsiString& caption, 
   if ((flags & 0xF0) == MB_ICONSTOP) icon = QMessageBox::Critical;
   QMessageBox box(icon, forms::ToQt(caption), forms::ToQt(text), QMessageBox::Ok, before);
   box.setTextFormat(Qt::PlainText);
+  // The text is a label that takes no focus: a screen reader reads a box's
+  // labels when the box comes up, but not one that could hold the focus,
+  // which the style's selectable text would make it (Orca 51 skips those).
+  box.setTextInteractionFlags(Qt::NoTextInteraction);
   box.exec();
 
   forms::HandBackAfterBox(window, focus);

@@ -16,6 +16,7 @@ COMPONENT = "org.a11y.atspi.Component"
 SCREEN_COORDINATES = dbus.UInt32(0)
 # Roles by their number in the AT-SPI protocol, which stays; their names do
 # not ("push button" became "button" in at-spi2-core 2.50).
+ROLE_FRAME = 23
 ROLE_LABEL = 29
 ROLE_MENU_BAR = 34
 ROLE_POPUP_MENU = 41
@@ -112,6 +113,16 @@ class AccessibilityBus:
             except dbus.DBusException:
                 continue
         return None
+
+    def windows(self, application):
+        """The application's top-level objects, shown or hidden: (role, name), the role a ROLE_ number."""
+        found = []
+        node = self._bus.get_object(*application)
+        for child in node.GetChildren(dbus_interface=ACCESSIBLE):
+            window = self._bus.get_object(*child)
+            found.append((int(window.GetRole(dbus_interface=ACCESSIBLE)),
+                          str(window.Get(ACCESSIBLE, "Name", dbus_interface=dbus.PROPERTIES_IFACE))))
+        return found
 
     def push_buttons(self, application):
         """Every push button under the application: (name, (x, y, width, height)) on the screen."""

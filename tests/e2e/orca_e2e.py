@@ -8,13 +8,14 @@ Usage: orca_e2e.py PATH-TO-QUORAVEX [unittest arguments]
 """
 
 import os
+import re
 import shutil
 import signal
 import sys
 import time
 
 import harness
-from a11y import ROLE_LABEL, AccessibilityBus
+from a11y import ROLE_FRAME, ROLE_LABEL, AccessibilityBus
 from orca_session import ScreenReader
 from processes import Timeout, wait_for
 
@@ -34,24 +35,43 @@ def orca_release():
     return int(orca_platform.version.split(".")[0])
 
 
+ORCA = orca_release()
 # How Orca names a push button's role: Orca 43 (Debian 12) says "push button",
-# Orca 48 (Debian 13) "button". Orca 43 ends a window's name and role with a
-# full stop, Orca 48 does not: windows are compared without it (plain()).
-BUTTON = "push button" if orca_release() < 48 else "button"
+# Orca 48 (Debian 13) and 51 (Debian testing) "button". Orca 43 ends a
+# window's name and role with a full stop, Orca 48 and 51 do not: windows are
+# compared without it (plain()).
+BUTTON = "push button" if ORCA < 48 else "button"
 MAIN_FRAME = "Quoravex frame"
-# Orca 48 reads the keyboard itself, beside the program. When it handles a
-# key after the window that the key opened is already active, it speaks the
-# window, takes the window's focused control for its focus without a word,
-# and then ignores the focus event for that control (its debug log: "Notify:
-# False"). Which comes first is a race, and a slower program (the sanitizer
-# build) loses it more often: there Orca 48 may leave that control unsaid.
-SILENT_FOCUS_RACE = orca_release() >= 48
+# Orca 46 to 48 read the keyboard themselves, beside the program. When one
+# handles a key after the window that the key opened is already active, it
+# speaks the window and takes the window's focused control for its focus
+# without a word (its debug log: "Notify: False"), and then takes the
+# program's focus event for that control for the focus it has already
+# ("Setting locus of focus to existing locus of focus"). Which comes first is
+# a race, and a slower program (the sanitizer build) loses it more often:
+# there Orca 48 may leave that control unsaid, and its debug log then shows
+# that the program did report the focus (assert_focus_taken_silently).
+# Orca 43 (Debian 12) had no such step, and Orca 49 removed it (its typing
+# echo moved to a presenter of its own): with them, and with Orca 51 (Debian
+# testing), every window that a key opens is heard with its control.
+SILENT_FOCUS_RACE = 46 <= ORCA <= 48
+# A role as Orca's debug log names it, whichever of these releases writes it.
+LOGGED_ROLE = {"button": "(?:push )?button", "slider": "slider", "text": "text"}
 
 
 def main_window(utterance):
-    """The main window announced: with its role, or, by Orca 48 on its return
-    after a box, by its name alone."""
-    return plain(utterance) == MAIN_FRAME or (orca_release() >= 48 and plain(utterance) == "Quoravex")
+    """The main window announced: with its role, or by its name alone, as
+    Orca 48 does on its return after a box and Orca 51 when it presents the
+    window with its focused control."""
+    return plain(utterance) == MAIN_FRAME or (ORCA >= 48 and plain(utterance) == "Quoravex")
+
+
+def window_announced(heard, title, role):
+    """A window among the utterances, by its name and role; Orca 51 (Debian
+    testing) names a window that it presents with its focused control by its
+    name alone, and says the role only where no control follows."""
+    said = [plain(u) for u in heard]
+    return f"{title} {role}" in said or (ORCA >= 49 and title in said)
 
 
 def plain(utterance):
@@ -109,6 +129,40 @@ class TrainerWithOrca(harness.TrainerTestCase):
     def said_containing(self, what, *texts, timeout=REACTION):
         return self.said(what, lambda heard: all(any(t in u for u in heard) for t in texts), timeout=timeout)
 
+    def assert_focus_taken_silently(self, since, role, name, moment):
+        """Under Orca 46 to 48, a control left unsaid in a window that a key
+        opened: Orca's debug log since `since` (reader.log_size()) shows the
+        program's focus event for that control (object:state-changed:focused
+        with detail 1), Orca taking the control for its focus without a word
+        ("Notify: False"), and, after both, the program's event taken for the
+        focus Orca already had ("existing locus of focus"). Orca logs an event
+        when its loop takes it from the bus, which may be before or after it
+        has handled the key. A program that never reported the focus fails."""
+        self.assertTrue(SILENT_FOCUS_RACE, f"{moment}: Orca {ORCA} was to say the control")
+        log = self.reader.log_since(since)
+        control = rf"\[{LOGGED_ROLE[role]}: '{re.escape(name)}'\]"
+
+        def first(pattern, start=0):
+            return next((i for i in range(start, len(log)) if re.search(pattern, log[i])), None)
+
+        event = first(rf"EVENT MANAGER: object:state-changed:focused for {control} in .*\(1, ")
+        self.assertIsNotNone(event, f"{moment}: the program reported the focus of {role} {name!r}: no "
+                                    f"object:state-changed:focused for it in Orca's debug log")
+        silent = first(rf"FOCUS MANAGER: Changing locus of focus from .* to {control}\. Notify: False")
+        self.assertIsNotNone(silent, f"{moment}: {role} {name!r} unsaid, but Orca did not take it for its "
+                                     f"focus without a word (no \"Notify: False\" for it in its debug log)")
+        existing, start = None, max(event, silent)
+        while existing is None:
+            request = first(rf"FOCUS MANAGER: Request to set locus of focus to {control}", start + 1)
+            if request is None:
+                break
+            outcome = first(r"FOCUS MANAGER: (Changing locus of focus|Setting locus of focus to existing)", request + 1)
+            if outcome is not None and "existing locus of focus" in log[outcome]:
+                existing = outcome
+            start = request
+        self.assertIsNotNone(existing, f"{moment}: {role} {name!r} unsaid, but Orca's debug log does not show "
+                                       f"the program's focus event taken for the \"existing locus of focus\"")
+
     def target(self):
         """The pending target as the trainer shows it (Label4), read on the accessibility bus."""
         x, y = self.client()
@@ -156,6 +210,7 @@ class TrainerWithOrca(harness.TrainerTestCase):
         self.wait_focus(box, "the start box to take the keyboard focus")
         self.said_containing("the start box", "Начало тренировки",
                              'Перед началом нажмите кнопку "Enter". Для завершения - пункт меню "Закончить"')
+        self.started = self.reader.log_size()  # for the first target (assert_focus_taken_silently)
         self.xs.key("Return")
         self.wait_gone(box, "Enter to close the start box")
         self.wait_focus(self.main, "the main window to be active again, to type on without a click")
@@ -180,21 +235,28 @@ class TrainerWithOrca(harness.TrainerTestCase):
 
     def test_windows_are_frames_and_dialogs_and_every_control_is_named(self):
         heard = self.said_containing("the main window and its first key", f"Esc {BUTTON}")
-        self.assertIn(MAIN_FRAME, map(plain, heard), "the main window is announced as a frame")
+        self.assertTrue(window_announced(heard, "Quoravex", "frame"), f"the main window announced; Orca said {heard!r}")
+        self.assertIn((ROLE_FRAME, "Quoravex"), self.bus.windows(self.application()), "the main window is a frame")
 
+        since = self.reader.log_size()
         regulator = self.xs.hold("ctrl", "u", lambda: wait_for(
             lambda: self.xs.window_titled("Регулятор скорости"), REACTION, "the regulator"))
-        if orca_release() < 48:
-            heard = self.said_containing("the regulator and its track bar", "slider")
-            self.assertIn("Регулятор скорости frame", map(plain, heard))
-            slider = next(u for u in heard if "slider" in u)
-            self.assertIn("Время, за которое вы вводите одну букву:", slider, "the track bar named by its label")
+        slider = lambda u: "slider" in u  # noqa: E731
+        if SILENT_FOCUS_RACE:
+            # The race of SILENT_FOCUS_RACE, which Ctrl+U almost always loses:
+            # Orca handles the U after the Ctrl, by then the regulator is up.
+            heard = self.said_containing("the regulator", "Регулятор скорости frame")
+        else:
+            heard = self.said("the regulator and its track bar",
+                              lambda h: window_announced(h, "Регулятор скорости", "frame") and any(map(slider, h)))
+        self.assertTrue(window_announced(heard, "Регулятор скорости", "frame"), f"Orca said {heard!r}")
+        if any(map(slider, heard)):
+            slider_said = next(u for u in heard if slider(u))
+            self.assertIn("Время, за которое вы вводите одну букву:", slider_said, "the track bar named by its label")
             self.assertIn("1 секунд", " ".join(heard), "the track bar's value read with its unit")
         else:
-            # The race of SILENT_FOCUS_RACE, which Ctrl+U always loses: Orca
-            # handles the U after the Ctrl, by then the regulator is up. Only
-            # the window is heard; the track bar's value below still is.
-            heard = self.said_containing("the regulator", "Регулятор скорости frame")
+            self.assert_focus_taken_silently(since, "slider", "Время, за которое вы вводите одну букву: ",
+                                             "the regulator's track bar")
         self.xs.key("Right")
         heard = self.said_containing("the new value", "2 секунд")
         self.assertEqual([plain(u) for u in heard], ["2 секунд"], "the value with its unit, no bare number")
@@ -204,34 +266,51 @@ class TrainerWithOrca(harness.TrainerTestCase):
         self.wait_focus(self.main, "the main window to take the focus back on a click")
         self.said("the main window again")
 
+        since = self.reader.log_size()
         detection = self.xs.hold("ctrl", "a", lambda: wait_for(
             lambda: self.xs.window_titled("Автоопределение скорости"), REACTION, "the auto-detection window"))
-        if orca_release() < 48:
-            self.said_containing("the auto-detection window, its field and the instructions",
-                                 "Автоопределение скорости frame", "Слово для ввода", "Введите в тектовое поле слово")
-        else:  # as with the regulator: Orca 48 takes the field for its focus without a word
-            self.said_containing("the auto-detection window", "Автоопределение скорости frame")
+        field = lambda u: "Слово для ввода" in u  # noqa: E731
+        if SILENT_FOCUS_RACE:  # as with the regulator
+            heard = self.said_containing("the auto-detection window", "Автоопределение скорости frame")
+        else:
+            heard = self.said("the auto-detection window, its field and the instructions",
+                              lambda h: window_announced(h, "Автоопределение скорости", "frame") and
+                              any(map(field, h)) and any("Введите в тектовое поле слово" in u for u in h))
+        self.assertTrue(window_announced(heard, "Автоопределение скорости", "frame"), f"Orca said {heard!r}")
+        if not any(map(field, heard)):
+            self.assert_focus_taken_silently(since, "text", "Слово для ввода", "the auto-detection field")
         self.xs.close_window(detection)
         self.wait_gone(detection, "the auto-detection window to close")
         self.xs.click(self.client()[0] + harness.PICTURE[0], self.client()[1] + harness.PICTURE[1])
         self.wait_focus(self.main, "the main window to take the focus back on a click")
         self.said("the main window again")
+        # Hidden again, the two windows stay in the accessibility tree by
+        # their names: none of the program's windows is an unnamed frame.
+        windows = self.bus.windows(self.application())
+        self.assertEqual([w for w in windows if not w[1]], [], f"an unnamed window among {windows}")
+        for title in ("Регулятор скорости", "Автоопределение скорости"):
+            self.assertIn((ROLE_FRAME, title), windows, "a hidden window on the accessibility bus")
 
         # About from the keyboard: the menu "?" next to Тренажер, its second item.
         self.open_trainer_menu("Начать")
         self.xs.key("Right")
         self.said_containing("the menu ?", "Помощь")
+        since = self.reader.log_size()
         self.xs.key("Down", "Return")
         # Every text of About, the short ones as well: Orca itself reads only
         # a dialog's texts of three words or more, and takes the shorter ones
         # for the labels of fields.
         copyright = "© 2026 Разработчики Quoravex"
-        texts = ["О программе dialog", copyright, "Полезная программа для разработки пальцев на клавиатуре"]
-        if not SILENT_FOCUS_RACE:
-            texts.append(f"OK {BUTTON}")
-        heard = self.said_containing("About and its texts", *texts, "Version 1.0")
+        texts = [copyright, "Полезная программа для разработки пальцев на клавиатуре", "Version 1.0"]
+        ok = lambda u: plain(u) == f"OK {BUTTON}"  # noqa: E731
+        dialog = lambda h: window_announced(h, "О программе", "dialog") or any(  # noqa: E731
+            u.startswith("О программе dialog") for u in h)
+        heard = self.said("About and its texts", lambda h: dialog(h) and all(any(t in u for u in h) for t in texts)
+                          and (SILENT_FOCUS_RACE or any(map(ok, h))))
         others = " ".join(heard).replace(copyright, "")
         self.assertIn("Quoravex", others, f"the product's name read, not only the copyright; Orca said {heard!r}")
+        if not any(map(ok, heard)):
+            self.assert_focus_taken_silently(since, "button", "OK", "About's OK button")
 
     def test_every_target_is_spoken_once_and_nothing_else(self):
         self.said_containing("the main window", f"Esc {BUTTON}")
@@ -249,6 +328,8 @@ class TrainerWithOrca(harness.TrainerTestCase):
         others = [u for u in heard if not main_window(u)]
         if others or not SILENT_FOCUS_RACE:
             self.assert_announced_once(others, first, "the start")
+        else:
+            self.assert_focus_taken_silently(self.started, "button", SPOKEN[first], "the first target")
         seen = set()
         previous = first
         for press in range(18):

@@ -12,7 +12,8 @@ import sys
 from processes import stop, wait_for
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?) ?'( ?\{.*\})?$")
+# The voice follows the text on its line; Orca 51 may carry it on over the next lines.
+UTTERANCE = re.compile(r"SPEECH OUTPUT: '(.*?) ?'( ?\{.*)?$")
 ECHO_MARK = "KEY ECHO"  # orca_launcher.py writes it before each echo of a pressed key
 
 
@@ -69,6 +70,19 @@ class ScreenReader:
             stop(process, group=True)
         self._processes = []
         self._log.close()
+
+    def log_size(self):
+        """How far Orca's debug log has come: a place to read on from (log_since)."""
+        try:
+            return os.path.getsize(self.log_path)
+        except FileNotFoundError:
+            return 0
+
+    def log_since(self, offset):
+        """The lines Orca has logged since log_size() was `offset`."""
+        with open(self.log_path, "rb") as log:
+            log.seek(offset)
+            return log.read().decode("utf-8", "replace").splitlines()
 
     def utterances(self, echoes=True):
         """Everything Orca has spoken so far, in order; without echoes, not

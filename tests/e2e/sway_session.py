@@ -43,7 +43,8 @@ class SwaySession(XDisplay):
     WIDTH, HEIGHT = 1024, 768
 
     def __init__(self, folder, timeout, extra_config=""):
-        self.x = self._process = self._keyboard = None
+        self.x = self._process = self._keyboard = self._one_map = None
+        self._own = set()
         user = unprivileged_user()
         self._as_user = {"user": user.pw_uid, "group": user.pw_gid, "extra_groups": []}
         os.mkdir(folder)
@@ -91,6 +92,10 @@ class SwaySession(XDisplay):
                                               stdin=subprocess.DEVNULL, stdout=self._log, stderr=self._log)
             wait_for(lambda: self._keyboard.poll() is None and self.keyboards(), timeout, "a keyboard on the seat",
                      seen=self._state)
+            # The X side's own windows, there before any client's, are no
+            # program's: with sway 1.12 (Debian testing) one is viewable from
+            # the start, an override-redirect 1x1 at -100,-100, not a menu.
+            self._own = {shown.window.id for shown in XDisplay.shown_windows(self)}
         except BaseException:
             self.close()
             raise
@@ -111,6 +116,9 @@ class SwaySession(XDisplay):
         if self.x is not None:
             self.x.close()
             self.x = None
+        if self._one_map is not None:
+            self._one_map.close()
+            self._one_map = None
         stop(self._keyboard)
         # With its group: XWayland, sway's child, may outlive it.
         stop(self._process, group=True)
@@ -148,6 +156,9 @@ class SwaySession(XDisplay):
         the window_properties it read from an X window), or None."""
         return next((node for node in self.nodes() if node.get("name") == title), None)
 
+    def _shown(self, top, attributes):
+        return None if top.id in self._own else XDisplay._shown(self, top, attributes)
+
     def sway_window(self, title):
         return next((w for w in self.tree() if w[1] == title), None)
 
@@ -158,7 +169,20 @@ class SwaySession(XDisplay):
 
     # Input through wtype: keys as xdotool names them, 'ctrl+s', 'Return', 'q'.
 
+    def keep_one_keymap(self, layouts="us,ru"):
+        """Keys from now on come from the tests' own virtual keyboard, whose
+        map stays the same from its first key on, as a user's keyboard's
+        does, in its first group. Through XWayland 24.1.14, a Qt 6.11 program
+        (Debian testing; plain Qt as well as the trainer) reads a key with the
+        map it had before the wtype call that sent the key brought its own:
+        Ctrl+U came as Ctrl+Escape."""
+        if self._one_map is None:
+            self._one_map = self.keyboard_with_groups(layouts)
+
     def key(self, *keys):
+        if self._one_map is not None:
+            self._one_map.key(0, *keys)
+            return
         for key in keys:
             *modifiers, name = key.split("+")
             command = ["wtype"]

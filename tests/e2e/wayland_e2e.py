@@ -24,6 +24,7 @@ class SwayTestCase(harness.TrainerTestCase):
     """A trainer for each test, on a sway session of the test class."""
 
     SWAY_CONFIG = ""  # beyond the session's own
+    ONE_KEYMAP = False  # keys from a keyboard of one map (SwaySession.keep_one_keymap), not from wtype
 
     @classmethod
     def setUpClass(cls):
@@ -31,6 +32,8 @@ class SwayTestCase(harness.TrainerTestCase):
         os.chmod(cls.tmp, 0o755)  # sway's user reaches its own folder inside
         try:
             cls.xs = SwaySession(os.path.join(cls.tmp, "sway"), harness.STARTUP, cls.SWAY_CONFIG)
+            if cls.ONE_KEYMAP:
+                cls.xs.keep_one_keymap()
         except BaseException:
             shutil.rmtree(cls.tmp, ignore_errors=True)  # no tearDownClass after a failed setUpClass
             raise
@@ -59,6 +62,7 @@ class SwayTestCase(harness.TrainerTestCase):
 
 
 class TrainerOnXWayland(WindowIdentity, CoveredRegulator, DesktopKeys, SwayTestCase):
+    ONE_KEYMAP = True
     open_about = DesktopKeys.open_about_from_the_keyboard  # a click reaches no menu here
 
     def shown(self, title, window):
@@ -101,6 +105,7 @@ class TrainerOnXWaylandWhereSwayKeepsTheFocus(SwayTestCase):
     the program knows it."""
 
     SWAY_CONFIG = 'no_focus [title="^Регулятор скорости$"]\n'
+    ONE_KEYMAP = True
 
     def test_the_main_window_goes_on_taking_keys_and_shortcuts(self):
         self.start_exercise()

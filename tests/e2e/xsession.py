@@ -6,6 +6,7 @@ pixels."""
 import collections
 import ctypes
 import os
+import re
 import select
 import struct
 import subprocess
@@ -22,6 +23,7 @@ from processes import stop, wait_for
 XK.load_keysym_group("cyrillic")  # the names of the Russian group's keysyms
 
 Shown = collections.namedtuple("Shown", "window title x y width height menu")
+FUNCTION_KEY = re.compile(r"F[0-9]+")
 
 
 class Image:
@@ -304,8 +306,24 @@ class XServer(XDisplay):
         self.x.sync()
 
     def key(self, *keys):
-        """Key names as xdotool takes them: 'ctrl+s', 'Return', 'Cyrillic_a'."""
-        self.run("xdotool", "key", *keys)
+        """Key names as xdotool takes them: 'ctrl+s', 'Return', 'Cyrillic_a'.
+        A function key alone is pressed as its physical key: xdotool 3.20160805
+        looks a keysym up at any level, and where the XKB data give F1 to F12
+        the same keysym with Alt as well (xkb-data 2.48, Debian testing), it
+        holds Alt down for F10."""
+        for key in keys:
+            if FUNCTION_KEY.fullmatch(key):
+                self.press_keycodes(self._unmodified_keycode(key))
+            else:
+                self.run("xdotool", "key", key)
+
+    def _unmodified_keycode(self, name):
+        """The keycode whose first level in the first group is that keysym."""
+        keysym = XK.string_to_keysym(name)
+        for code, index in self.x.keysym_to_keycodes(keysym):
+            if index == 0:
+                return code
+        raise RuntimeError(f"no key types {name} without a modifier")
 
     MODIFIER_KEYS = {"alt": "Alt_L", "ctrl": "Control_L", "shift": "Shift_L"}
 

@@ -456,6 +456,13 @@ TEST_F(Controls, TheLayoutNamesAndDescribesControlsForScreenReaders) {
     QAccessibleInterface* window = QAccessible::queryAccessibleInterface(built->Window());
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->role(), role) << built->Caption().Bytes();
+    // Named by its caption, also while it is hidden after being shown.
+    const QString caption = built->Window()->windowTitle();
+    EXPECT_EQ(window->text(QAccessible::Name), caption);
+    built->Show();
+    EXPECT_EQ(window->text(QAccessible::Name), caption) << "shown";
+    built->Hide();
+    EXPECT_EQ(window->text(QAccessible::Name), caption) << "hidden again";
   }
 }
 

@@ -1,6 +1,9 @@
 // An exception that leaves an event handler is shown in one modal box and the
 // message loop goes on.
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -171,11 +174,20 @@ TEST_F(ExceptionDisplay, MessageBoxShowsItsIconAndOneOkThenGivesBackTheFocus) {
     ASSERT_EQ(QApplication::focusWidget(), keyC);
     int buttons = -1;
     QWidget* over = nullptr;
+    int textLabels = 0, focusableTexts = 0;
     watcher.onShown = [&](const ShownBox&) {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       if (box == nullptr) return;
       buttons = static_cast<int>(box->buttons().size());
       over = box->parentWidget();
+      // The text is a label a screen reader reads with the box: one that
+      // takes no focus (Orca 51 skips a label that could hold the focus).
+      for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text() != QString::fromUtf8("Скорость: 12 знаков")) continue;
+        ++textLabels;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(const_cast<QLabel*>(label));
+        if (label->focusPolicy() != Qt::NoFocus || (accessible && accessible->state().focusable)) ++focusableTexts;
+      }
     };
     const std::size_t before = watcher.boxes().size();
     EXPECT_EQ(Application->MessageBox("Скорость: 12 знаков"_cp, "Результат"_cp, c.flags), IDOK);
@@ -185,6 +197,8 @@ TEST_F(ExceptionDisplay, MessageBoxShowsItsIconAndOneOkThenGivesBackTheFocus) {
     EXPECT_EQ(box.text, QString::fromUtf8("Скорость: 12 знаков"));
     EXPECT_EQ(box.icon, c.icon);
     EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(textLabels, 1);
+    EXPECT_EQ(focusableTexts, 0) << "the text takes no focus";
     EXPECT_EQ(over, form->Window());
     EXPECT_TRUE(Restored(form->Window(), keyC));
   }

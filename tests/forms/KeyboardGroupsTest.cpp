@@ -4,6 +4,7 @@
 #include <xkbcommon/xkbcommon.h>
 
 #include <QKeyEvent>
+#include <cstdint>
 #include <memory>
 
 #include "forms/qt/KeyboardGroups.h"

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <climits>
+#include <cstdint>
 #include <random>
 
 #include "Unit2.h"

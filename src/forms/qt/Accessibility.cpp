@@ -20,12 +20,26 @@ namespace {
 
 // Top-level windows of a form are frames, or dialogs for a dialog's border.
 // Qt gives a plain top-level widget the generic role, and screen readers then
-// neither present it as a window nor read a dialog's texts.
+// neither present it as a window nor read a dialog's texts. A window is named
+// by its caption, shown or hidden: Qt 6.11 names a window by the title of its
+// platform window, which holds none while the window is hidden, and a window
+// shown once and hidden again stood in the accessibility tree as an unnamed
+// frame.
+class WindowAccessible : public QAccessibleWidget {
+ public:
+  WindowAccessible(FormWindow* window, QAccessible::Role role) : QAccessibleWidget(window, role) {}
+
+  QString text(QAccessible::Text kind) const override {
+    if (kind == QAccessible::Name && widget()->accessibleName().isEmpty()) return widget()->windowTitle();
+    return QAccessibleWidget::text(kind);
+  }
+};
+
 QAccessibleInterface* WindowInterface(const QString& /*className*/, QObject* object) {
   auto* window = dynamic_cast<FormWindow*>(object);
   if (window == nullptr) return nullptr;
   const bool dialog = window->windowType() == Qt::Dialog;
-  return new QAccessibleWidget(window, dialog ? QAccessible::Dialog : QAccessible::Window);
+  return new WindowAccessible(window, dialog ? QAccessible::Dialog : QAccessible::Window);
 }
 
 // Kept by a control whose description is the text of another component.
@@ -61,12 +75,21 @@ void Filter(QAccessibleEvent* event) {
     return;
   if (widget != nullptr && event->type() == QAccessible::ValueChanged && OwnChild<Description>(widget) != nullptr)
     return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // Its new description is announced (Announce); Orca 48 would speak Qt
+  // 6.8's own event for the change as well, and say the text twice.
+  if (widget != nullptr && event->type() == QAccessible::DescriptionChanged && OwnChild<Description>(widget) != nullptr)
+    return;
+#endif
   if (TakenByLongLine(*event)) return;
   Forward(event);
 }
 
-// What was last told to the screen reader as a control's description, and
-// the hand-back of its own description a moment later. A screen reader keeps
+#if QT_VERSION < QT_VERSION_CHECK(6, 8, 0)
+// Before Qt 6.8, which brought announcements, a text is spoken as a change of
+// the focused control's description. What was last told to the screen reader
+// as a control's description, and the hand-back of its own description a
+// moment later. A screen reader keeps
 // only the latest of a control's queued description changes (Orca 48 drops
 // the earlier ones), so the own description cannot follow at once, nor while
 // the reader may still be behind with its queue: Orca 48 was seen half a
@@ -109,6 +132,7 @@ class AnnouncedText : public QObject {
   QString last_;
   QTimer handBack_;
 };
+#endif
 
 QString TextOf(const QWidget* source) {
   if (const auto* label = qobject_cast<const QLabel*>(source)) return label->text();
@@ -163,7 +187,15 @@ void InstallAccessibility() {
 
 void Announce(QWidget* control, const QString& text) {
   if (control == nullptr || !control->hasFocus() || text.isEmpty() || !QAccessible::isActive()) return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+  // An announcement, which Orca 48 and 51 speak as it comes. A description
+  // change no longer serves: Orca 51 skips one too like the description it
+  // had ("2 секунд" after "1 секунд" on the speed regulator).
+  QAccessibleAnnouncementEvent event(control, text);
+  QAccessible::updateAccessibility(&event);
+#else
   AnnouncedText::Of(control).Say(text);
+#endif
 }
 
 void Describe(QWidget* control, QWidget* source) {

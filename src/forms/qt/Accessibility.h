@@ -14,9 +14,10 @@ namespace forms {
 // the dialog becomes active.
 void InstallAccessibility();
 
-// Speaks `text` on the control that holds the focus, as a change of its
-// description (what screen readers speak for the focused object); the control
-// keeps its own description. Nothing happens for a control without the focus.
+// Speaks `text` on the control that holds the focus: with Qt 6.8 and later
+// as an announcement, before as a change of its description (what screen
+// readers speak for the focused object); the control keeps its own
+// description. Nothing happens for a control without the focus.
 void Announce(QWidget* control, const QString& text);
 
 // The control's description is the text of `source` (a label, a text box or a

@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <cstdint>
 
 #include "WaylandKeymap.h"
 
