@@ -73,7 +73,15 @@ Outcome RunWithoutDisplay(const QStringList& arguments, const std::map<QString, 
   for (const auto& [name, value] : named) environment.insert(name, value);
   QProcess program;
   program.setProcessEnvironment(environment);
-  program.start(QStringLiteral(QUORAVEX_PROGRAM), arguments);
+  // A cross build's program runs under the emulator that ctest runs the tests with.
+  const QString emulator = QString::fromLocal8Bit(qgetenv("QUORAVEX_TEST_EMULATOR"));
+  if (emulator.isEmpty()) {
+    program.start(QStringLiteral(QUORAVEX_PROGRAM), arguments);
+  } else {
+    QStringList command = emulator.split(' ', Qt::SkipEmptyParts);
+    command << QStringLiteral(QUORAVEX_PROGRAM) << arguments;
+    program.start(command.takeFirst(), command);
+  }
   Outcome outcome;
   if (!program.waitForFinished(30000)) {
     program.kill();
