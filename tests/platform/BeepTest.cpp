@@ -66,6 +66,14 @@ void AwaitBytes(const std::string& file, std::size_t bytes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
+// The prepared device is open once its file plugin has made the file (at
+// hw_params): waits for that, or five seconds.
+void AwaitFile(const std::string& file) {
+  const auto giveUp = Clock::now() + std::chrono::seconds(5);
+  while (!std::filesystem::exists(file) && Clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 // Handing a tone over takes well under the tone's own 20 ms: the caller
 // never waits for it. The first call also starts the worker thread, which
 // takes a few ms on a loaded machine under the sanitizers.
@@ -178,8 +186,13 @@ TEST(Beep, WritesOneToneOfTheAskedPitchAndLength) {
     TempDir dir;
     const std::string out = dir / "out.raw";
     const ChildReport child = RunInChild(dir, FileDevice(out), [&] {
+      // On an open device: a slow machine (or an emulator) may take longer
+      // to open one than a tone may wait, and the tone is then dropped.
+      PrepareBeep();
+      AwaitFile(out);
       const double elapsed = TimedBeep(c.frequency, c.duration);
       AwaitBytes(out, 2 * kRate * c.duration / 1000);
+      ReleaseBeep();
       return std::vector<double>{elapsed};
     });
     ASSERT_TRUE(child.clean) << child.console;
@@ -344,20 +357,22 @@ TEST(Beep, OnlyAFewStuckWorkersAreLeftBehind) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const ChildReport child = RunInChild(dir, FileDevice(fifo), [&] {
     std::vector<double> values;
+    // Counted beside the threads the process had already: an emulator has its own.
+    const double before = Threads();
     for (int i = 0; i < kTones; ++i) {
       values.push_back(TimedBeep(144, 20));
       // Past the stuck worker's deadline: its open (300 ms), the tone and 250 ms.
       std::this_thread::sleep_for(std::chrono::milliseconds(650));
     }
-    values.push_back(Threads());
+    values.push_back(Threads() - before);
     return values;
   });
   ASSERT_TRUE(child.clean) << child.console;
   ASSERT_EQ(child.values.size(), std::size_t{kTones} + 1);
   for (int i = 0; i < kTones; ++i) EXPECT_LT(child.values[static_cast<std::size_t>(i)], kHandOverMs) << i;
-  // The caller's thread and three left behind; one worker a tone would be seven.
-  EXPECT_GE(child.values.back(), 3) << "no worker was left behind: nothing stalled";
-  EXPECT_LE(child.values.back(), 4);
+  // Workers left behind, at most three, and the current one; one worker a tone would be six.
+  EXPECT_GE(child.values.back(), 2) << "no worker was left behind: nothing stalled";
+  EXPECT_LE(child.values.back(), 3);
 }
 
 TEST(Beep, PlaysAgainOnceAStalledDeviceComesBack) {
