@@ -20,6 +20,8 @@ from processes import stop, wait_for
 from xsession import XServer
 
 ARTIFACTS = os.environ.get("QUORAVEX_E2E_ARTIFACTS")
+# A trainer built for another architecture runs under qemu-user: "qemu-aarch64".
+EMULATOR = os.environ.get("QUORAVEX_TEST_EMULATOR", "").split()
 # The tests' one ALSA configuration that writes the tone to a file.
 ALSA_FILE_DEVICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "alsa-file-device.conf.in")
 
@@ -141,7 +143,7 @@ class Trainer:
         env = {name: value for name, value in env.items() if value is not None}
         self.log_path = os.path.join(root, "trainer.log")
         self._log = open(self.log_path, "wb")
-        self.process = subprocess.Popen([binary], cwd=self.cwd, env=env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen(EMULATOR + [binary], cwd=self.cwd, env=env, stdin=subprocess.DEVNULL,
                                         stdout=self._log, stderr=subprocess.STDOUT)
 
     def output(self):
