@@ -246,6 +246,7 @@ TEST(Beep, ABurstPlaysNoMoreThanTheToneInHandAndTheLatest) {
   const std::string out = dir / "out.raw";
   const ChildReport child = RunInChild(dir, FileDevice(out), [&] {
     PrepareBeep();
+    AwaitFile(out);
     // Each tone replaces the one still waiting: at most the first and the last sound.
     std::vector<double> elapsed;
     for (const unsigned frequency : {1000u, 1500u, 2000u, 2500u, 3000u, 440u})
