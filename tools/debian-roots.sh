@@ -98,7 +98,9 @@ root_make() {
     mkdir -p "$roots_cache_dir"
     # Only this name's roots: NAME-KEY with a key of 16 digits.
     rm -rf --one-file-system -- "$roots_cache_dir/$name-"????????????????
-    cp -a "$root" "$cached.part" && mv "$cached.part" "$cached"
+    # A run beside this one may have cached it meanwhile: its copy stays.
+    cp -a "$root" "$cached.part.$$" &&
+      { mv -T "$cached.part.$$" "$cached" 2>/dev/null || rm -rf --one-file-system -- "$cached.part.$$"; }
   fi
 }
 
