@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
+#include "support/Slowdown.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -74,17 +75,10 @@ void AwaitFile(const std::string& file) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-// Under an emulator everything takes some times longer: QUORAVEX_TEST_SLOWDOWN
-// (a cross build's ctest sets it) scales the bounds on the caller's time.
-double Slowdown() {
-  const char* factor = std::getenv("QUORAVEX_TEST_SLOWDOWN");
-  return factor != nullptr && std::atof(factor) >= 1.0 ? std::atof(factor) : 1.0;
-}
-
 // Handing a tone over takes well under the tone's own 20 ms: the caller
 // never waits for it. The first call also starts the worker thread, which
 // takes a few ms on a loaded machine under the sanitizers.
-const double kHandOverMs = 15.0 * Slowdown();
+const double kHandOverMs = 15.0 * TestSlowdown();
 
 struct ChildReport {
   bool clean = false;          // exited with 0, before its alarm
@@ -277,7 +271,7 @@ TEST(Beep, WritesNothingWithoutATone) {
   ASSERT_TRUE(child.clean) << child.console;
   EXPECT_EQ(child.console, "");
   EXPECT_TRUE(Samples(out).empty());
-  for (const double elapsed : child.values) EXPECT_LT(elapsed, 5.0 * Slowdown());
+  for (const double elapsed : child.values) EXPECT_LT(elapsed, 5.0 * TestSlowdown());
 }
 
 TEST(Beep, ReturnsAtOnceAndSilentlyWithoutADevice) {
