@@ -23,6 +23,8 @@ from xsession import XServer
 ARTIFACTS = os.environ.get("QUORAVEX_E2E_ARTIFACTS")
 # The sources' data folder, with the desktop entry that the build installs.
 DATA = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "data")
+# A trainer built for another architecture runs under qemu-user: "qemu-aarch64".
+EMULATOR = os.environ.get("QUORAVEX_TEST_EMULATOR", "").split()
 # The tests' one ALSA configuration that writes the tone to a file.
 ALSA_FILE_DEVICE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "alsa-file-device.conf.in")
 
@@ -155,7 +157,7 @@ class Trainer:
         env = {name: value for name, value in env.items() if value is not None}
         self.log_path = os.path.join(root, "trainer.log")
         self._log = open(self.log_path, "wb")
-        self.process = subprocess.Popen([binary], cwd=self.cwd, env=env, stdin=subprocess.DEVNULL,
+        self.process = subprocess.Popen(EMULATOR + [binary], cwd=self.cwd, env=env, stdin=subprocess.DEVNULL,
                                         stdout=self._log, stderr=subprocess.STDOUT)
 
     def output(self):

@@ -33,8 +33,11 @@ mkdir "$tmp/src"
 tar -C "$source" --exclude=./build --exclude=./.git --exclude='./obj-*' --exclude=./debian/.debhelper \
   --exclude=./debian/quoravex --exclude=./debian/tmp -cf - . | tar -C "$tmp/src" -xf -
 arch=$(dpkg --print-architecture)
-(cd "$tmp/src" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) >"$tmp/build.log" 2>&1 ||
+# Without its tests (tools/build-debs builds it with them): what nocheck
+# leaves out, and the package all the same.
+(cd "$tmp/src" && DEB_BUILD_OPTIONS="parallel=$(nproc) nocheck" dpkg-buildpackage -us -uc -b) >"$tmp/build.log" 2>&1 ||
   { tail -n 60 "$tmp/build.log"; fail "dpkg-buildpackage failed"; }
+if grep -q -e 'tests passed' -e 'gtest' "$tmp/build.log"; then fail "nocheck built or ran tests"; fi
 deb="$tmp/quoravex_${version}-1_${arch}.deb"
 [ -f "$deb" ] || fail "no $(basename "$deb"); built: $(cd "$tmp" && ls -- *.deb)"
 echo "built $(basename "$deb")"

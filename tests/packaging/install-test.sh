@@ -5,6 +5,8 @@
 # Usage: install-test.sh BUILD_DIR SOURCE_DIR ICON_CHECK BINDIR DATADIR
 set -euo pipefail
 build=$1 source=$2 icon_check=$3 bindir=$4 datadir=$5
+# A cross build's icon check runs under the tests' emulator.
+read -ra emulator <<<"${QUORAVEX_TEST_EMULATOR:-}"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 for tool in desktop-file-validate appstreamcli lexgrog; do
@@ -50,7 +52,7 @@ cmp -s "$help_dir/Help.txt" "$source/Help.txt" || fail "Path=$help_dir holds no 
 icons="$prefix/$datadir/icons/hicolor"
 cmp -s "$icons/scalable/apps/$(value Icon).svg" "$source/data/quoravex.svg" || fail "no scalable icon $(value Icon).svg"
 for size in 16 22 24 32 48 64 128 256; do
-  "$icon_check" "$source/data/quoravex.svg" "$size" "$icons/${size}x$size/apps/$(value Icon).png" || fail "icon at $size"
+  "${emulator[@]}" "$icon_check" "$source/data/quoravex.svg" "$size" "$icons/${size}x$size/apps/$(value Icon).png" || fail "icon at $size"
 done
 
 # The software centre's listing names the entry and the icon, and validates.

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.h"
+#include "support/Slowdown.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -66,10 +67,18 @@ void AwaitBytes(const std::string& file, std::size_t bytes) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
+// The prepared device is open once its file plugin has made the file (at
+// hw_params): waits for that, or five seconds.
+void AwaitFile(const std::string& file) {
+  const auto giveUp = Clock::now() + std::chrono::seconds(5);
+  while (!std::filesystem::exists(file) && Clock::now() < giveUp)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
 // Handing a tone over takes well under the tone's own 20 ms: the caller
 // never waits for it. The first call also starts the worker thread, which
 // takes a few ms on a loaded machine under the sanitizers.
-constexpr double kHandOverMs = 15.0;
+const double kHandOverMs = 15.0 * TestSlowdown();
 
 struct ChildReport {
   bool clean = false;          // exited with 0, before its alarm
@@ -178,8 +187,13 @@ TEST(Beep, WritesOneToneOfTheAskedPitchAndLength) {
     TempDir dir;
     const std::string out = dir / "out.raw";
     const ChildReport child = RunInChild(dir, FileDevice(out), [&] {
+      // On an open device: a slow machine (or an emulator) may take longer
+      // to open one than a tone may wait, and the tone is then dropped.
+      PrepareBeep();
+      AwaitFile(out);
       const double elapsed = TimedBeep(c.frequency, c.duration);
       AwaitBytes(out, 2 * kRate * c.duration / 1000);
+      ReleaseBeep();
       return std::vector<double>{elapsed};
     });
     ASSERT_TRUE(child.clean) << child.console;
@@ -203,6 +217,7 @@ TEST(Beep, TonesInTurnAreEachWholeOnAPreparedDevice) {
   const std::string out = dir / "out.raw";
   const ChildReport child = RunInChild(dir, FileDevice(out), [&] {
     PrepareBeep();
+    AwaitFile(out);
     std::vector<double> elapsed;
     for (std::size_t i = 1; i <= kTones; ++i) {
       elapsed.push_back(TimedBeep(144, 20));
@@ -225,6 +240,7 @@ TEST(Beep, ABurstPlaysNoMoreThanTheToneInHandAndTheLatest) {
   const std::string out = dir / "out.raw";
   const ChildReport child = RunInChild(dir, FileDevice(out), [&] {
     PrepareBeep();
+    AwaitFile(out);
     // Each tone replaces the one still waiting: at most the first and the last sound.
     std::vector<double> elapsed;
     for (const unsigned frequency : {1000u, 1500u, 2000u, 2500u, 3000u, 440u})
@@ -255,7 +271,7 @@ TEST(Beep, WritesNothingWithoutATone) {
   ASSERT_TRUE(child.clean) << child.console;
   EXPECT_EQ(child.console, "");
   EXPECT_TRUE(Samples(out).empty());
-  for (const double elapsed : child.values) EXPECT_LT(elapsed, 5.0);
+  for (const double elapsed : child.values) EXPECT_LT(elapsed, 5.0 * TestSlowdown());
 }
 
 TEST(Beep, ReturnsAtOnceAndSilentlyWithoutADevice) {
@@ -344,20 +360,22 @@ TEST(Beep, OnlyAFewStuckWorkersAreLeftBehind) {
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const ChildReport child = RunInChild(dir, FileDevice(fifo), [&] {
     std::vector<double> values;
+    // Counted beside the threads the process had already: an emulator has its own.
+    const double before = Threads();
     for (int i = 0; i < kTones; ++i) {
       values.push_back(TimedBeep(144, 20));
       // Past the stuck worker's deadline: its open (300 ms), the tone and 250 ms.
       std::this_thread::sleep_for(std::chrono::milliseconds(650));
     }
-    values.push_back(Threads());
+    values.push_back(Threads() - before);
     return values;
   });
   ASSERT_TRUE(child.clean) << child.console;
   ASSERT_EQ(child.values.size(), std::size_t{kTones} + 1);
   for (int i = 0; i < kTones; ++i) EXPECT_LT(child.values[static_cast<std::size_t>(i)], kHandOverMs) << i;
-  // The caller's thread and three left behind; one worker a tone would be seven.
-  EXPECT_GE(child.values.back(), 3) << "no worker was left behind: nothing stalled";
-  EXPECT_LE(child.values.back(), 4);
+  // Workers left behind, at most three, and the current one; one worker a tone would be six.
+  EXPECT_GE(child.values.back(), 2) << "no worker was left behind: nothing stalled";
+  EXPECT_LE(child.values.back(), 3);
 }
 
 TEST(Beep, PlaysAgainOnceAStalledDeviceComesBack) {

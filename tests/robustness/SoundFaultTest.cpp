@@ -14,12 +14,13 @@
 #include <thread>
 #include <vector>
 
+#include "support/Slowdown.h"
 #include "trainer/ExerciseFixture.h"
 
 namespace {
 
 // The error tone lasts 20 ms; the key hands it over and never waits for it.
-constexpr double kToneMs = 20.0;
+const double kToneMs = 20.0 * TestSlowdown();
 constexpr int kWrongKeys = 8;
 
 class SoundFault : public ExerciseTest {

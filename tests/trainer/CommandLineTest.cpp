@@ -3,17 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "CommandLine.h"
+#include "support/Slowdown.h"
 
 namespace {
 
@@ -59,7 +68,9 @@ TEST(CommandLine, AnswersOrNamesTheFaultyArgument) {
 }
 
 // The built program, run with `arguments` and no display but those `named`
-// (variables and their values).
+// (variables and their values). Forked and executed directly, not through
+// QProcess, whose start Debian 12's qemu-user cannot emulate; a cross
+// build's program runs under the emulator that ctest runs the tests with.
 struct Outcome {
   bool exited = false;
   int code = -1;
@@ -71,19 +82,65 @@ Outcome RunWithoutDisplay(const QStringList& arguments, const std::map<QString, 
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "WAYLAND_SOCKET", "QT_QPA_PLATFORM"}) environment.remove(name);
   for (const auto& [name, value] : named) environment.insert(name, value);
-  QProcess program;
-  program.setProcessEnvironment(environment);
-  program.start(QStringLiteral(QUORAVEX_PROGRAM), arguments);
+  QStringList command = QString::fromLocal8Bit(qgetenv("QUORAVEX_TEST_EMULATOR")).split(' ', Qt::SkipEmptyParts);
+  command << QStringLiteral(QUORAVEX_PROGRAM) << arguments;
+
+  // Everything the child needs is made before the fork: it only executes.
+  std::vector<std::string> words, variables;
+  for (const QString& word : command) words.push_back(word.toStdString());
+  for (const QString& variable : environment.toStringList()) variables.push_back(variable.toStdString());
+  std::vector<char*> argv, envp;
+  for (std::string& word : words) argv.push_back(word.data());
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+
   Outcome outcome;
-  if (!program.waitForFinished(30000)) {
-    program.kill();
-    program.waitForFinished();
+  int out[2], err[2];
+  if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return outcome;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    dup2(err[1], STDERR_FILENO);
+    execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  close(err[1]);
+  if (pid < 0) {
+    close(out[0]);
+    close(err[0]);
     return outcome;
   }
-  outcome.exited = program.exitStatus() == QProcess::NormalExit;
-  outcome.code = program.exitCode();
-  outcome.out = QString::fromUtf8(program.readAllStandardOutput());
-  outcome.err = QString::fromUtf8(program.readAllStandardError());
+  // Both outputs until they close, or 30 seconds (times the emulator's slowdown).
+  QByteArray bytes[2];
+  pollfd open[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30) * TestSlowdown();
+  while ((open[0].fd >= 0 || open[1].fd >= 0) && std::chrono::steady_clock::now() < giveUp) {
+    if (poll(open, 2, 100) < 0 && errno != EINTR) break;
+    for (int i = 0; i < 2; ++i) {
+      if (open[i].fd < 0 || open[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(open[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        bytes[i].append(buffer, static_cast<qsizetype>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(open[i].fd);
+        open[i].fd = -1;
+      }
+    }
+  }
+  const bool hanging = open[0].fd >= 0 || open[1].fd >= 0;
+  for (const pollfd& end : open)
+    if (end.fd >= 0) close(end.fd);
+  if (hanging) kill(pid, SIGKILL);
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  outcome.exited = !hanging && WIFEXITED(status);
+  outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  outcome.out = QString::fromUtf8(bytes[0]);
+  outcome.err = QString::fromUtf8(bytes[1]);
   return outcome;
 }
 

@@ -30,8 +30,11 @@ TEST_F(Commands, AboutShowsOneWindowThatEnterHides) {
   EXPECT_FALSE(AboutBox->Visible());
 }
 
+// Run alone in its process (ctest's trainer_exit_tests), before any other
+// test has started a thread: the child is forked, not executed afresh, which
+// an emulator such as qemu-user could not run.
 TEST(Exit, EndsAtOnceWithStatusZeroDuringAnExercise) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(
       {
         StartProject();
