@@ -223,15 +223,23 @@ class TrainerTestCase(unittest.TestCase):
             if name.startswith("test") and callable(member):
                 setattr(cls, name, keeping_evidence(member))
 
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.mkdtemp(prefix="quoravex-e2e-")
-        cls.xs = XServer(os.path.join(cls.tmp, "xvfb.log"))
+    FOLDER_PREFIX = "quoravex-e2e-"  # of the class's temporary folder
 
     @classmethod
-    def tearDownClass(cls):
-        cls.xs.close()
-        shutil.rmtree(cls.tmp, ignore_errors=True)
+    def start_display(cls, folder):
+        """The display that the class's trainers run on, its files in `folder`."""
+        return XServer(os.path.join(folder, "xvfb.log"))
+
+    @classmethod
+    def setUpClass(cls):
+        # Class clean-ups, unlike tearDownClass, run after a failed setUpClass
+        # too: a display that fails to start leaves no folder behind, and a
+        # subclass's set-up after this one's leaves no display running.
+        super().setUpClass()
+        cls.tmp = tempfile.mkdtemp(prefix=cls.FOLDER_PREFIX)
+        cls.addClassCleanup(shutil.rmtree, cls.tmp, ignore_errors=True)
+        cls.xs = cls.start_display(cls.tmp)
+        cls.addClassCleanup(cls.xs.close)
 
     def setUp(self):
         self.xs.use_layout("us")

@@ -7,7 +7,6 @@ Usage: wayland_e2e.py PATH-TO-QUORAVEX [unittest arguments]
 
 import os
 import re
-import shutil
 import tempfile
 
 import harness
@@ -26,22 +25,18 @@ class SwayTestCase(harness.TrainerTestCase):
     SWAY_CONFIG = ""  # beyond the session's own
     ONE_KEYMAP = False  # keys from a keyboard of one map (SwaySession.keep_one_keymap), not from wtype
 
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.mkdtemp(prefix="quoravex-wayland-")
-        os.chmod(cls.tmp, 0o755)  # sway's user reaches its own folder inside
-        try:
-            cls.xs = SwaySession(os.path.join(cls.tmp, "sway"), harness.STARTUP, cls.SWAY_CONFIG)
-            if cls.ONE_KEYMAP:
-                cls.xs.keep_one_keymap()
-        except BaseException:
-            shutil.rmtree(cls.tmp, ignore_errors=True)  # no tearDownClass after a failed setUpClass
-            raise
+    FOLDER_PREFIX = "quoravex-wayland-"
 
     @classmethod
-    def tearDownClass(cls):
-        cls.xs.close()
-        shutil.rmtree(cls.tmp, ignore_errors=True)
+    def start_display(cls, folder):
+        os.chmod(folder, 0o755)  # sway's user reaches its own folder inside
+        return SwaySession(os.path.join(folder, "sway"), harness.STARTUP, cls.SWAY_CONFIG)
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        if cls.ONE_KEYMAP:
+            cls.xs.keep_one_keymap()
 
     def setUp(self):
         root = tempfile.mkdtemp(dir=self.tmp)

@@ -6,9 +6,7 @@ Usage: window_manager_e2e.py PATH-TO-QUORAVEX [unittest arguments]
 """
 
 import os
-import shutil
 import subprocess
-import tempfile
 
 from Xlib import X, Xatom
 
@@ -27,8 +25,8 @@ class ManagedXServer(XServer):
     at their place on the screen."""
 
     def __init__(self, folder):
+        self._wm = None  # before the server: a failed start closes it
         super().__init__(os.path.join(folder, "xvfb.log"))
-        self._wm = None
         try:
             home = os.path.join(folder, "openbox-home")
             os.mkdir(home)
@@ -95,14 +93,11 @@ class ManagedXServer(XServer):
 class UnderAWindowManager:
     """For a TrainerTestCase: its X server managed by openbox."""
 
+    FOLDER_PREFIX = "quoravex-wm-"
+
     @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.mkdtemp(prefix="quoravex-wm-")
-        try:
-            cls.xs = ManagedXServer(cls.tmp)
-        except BaseException:
-            shutil.rmtree(cls.tmp, ignore_errors=True)  # no tearDownClass after a failed setUpClass
-            raise
+    def start_display(cls, folder):
+        return ManagedXServer(folder)
 
 
 # Through its module, so that the bare X server's class does not run here too.
