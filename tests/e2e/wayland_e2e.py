@@ -11,12 +11,12 @@ import tempfile
 
 import harness
 from a11y import ROLE_LABEL, ROLE_SLIDER
-from desktop_keys import DesktopKeys
-from focus_cases import CoveredRegulator
-from menu_bar_keys import MenuBarByKeyboard
+from desktop_keys import DesktopKeysMixin
+from focus_cases import CoveredRegulatorMixin
+from menu_bar_keys import MenuBarByKeyboardMixin
 from processes import wait_for
 from sway_session import WAYLAND_SHELL, XWAYLAND_SHELL, SwaySession
-from window_identity import ABOUT, DETECTION, MAIN, REGULATOR, START_BOX, WindowIdentity
+from window_identity import ABOUT, DETECTION, MAIN, REGULATOR, START_BOX, WindowIdentityMixin
 
 
 class SwayTestCase(harness.TrainerTestCase):
@@ -56,9 +56,9 @@ class SwayTestCase(harness.TrainerTestCase):
         return self.xs.wait_sway_window(title, timeout)[2]
 
 
-class TrainerOnXWayland(WindowIdentity, CoveredRegulator, DesktopKeys, SwayTestCase):
+class TrainerOnXWayland(WindowIdentityMixin, CoveredRegulatorMixin, DesktopKeysMixin, SwayTestCase):
     ONE_KEYMAP = True
-    open_about = DesktopKeys.open_about_from_the_keyboard  # a click reaches no menu here
+    open_about = DesktopKeysMixin.open_about_from_the_keyboard  # a click reaches no menu here
 
     def shown(self, title, window):
         """Also what sway read of the window: the same WM_TRANSIENT_FOR."""
@@ -253,7 +253,7 @@ class WindowsOnNativeWayland(SwayTestCase):
         self.assert_ended_cleanly()
 
 
-class MenuBarByKeyboardOnNativeWayland(MenuBarByKeyboard, harness.LabelsOnTheBus, SwayTestCase):
+class MenuBarByKeyboardOnNativeWayland(MenuBarByKeyboardMixin, harness.LabelsOnTheBus, SwayTestCase):
     """Natively on Wayland, the keys from a us,ru virtual keyboard, each in
     the group the test names, and the menu bar read on the accessibility bus."""
 

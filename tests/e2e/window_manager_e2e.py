@@ -12,8 +12,8 @@ from Xlib import X, Xatom
 
 import harness
 import trainer_e2e
-from desktop_keys import DesktopKeys
-from focus_cases import CoveredRegulator
+from desktop_keys import DesktopKeysMixin
+from focus_cases import CoveredRegulatorMixin
 from processes import stop, wait_for
 from trainer_e2e import TrainerOnX
 from window_identity import DETECTION
@@ -90,7 +90,7 @@ class ManagedXServer(XServer):
         return Shown(window, self.title(window), at.x, at.y, g.width, g.height, bool(attributes.override_redirect))
 
 
-class UnderAWindowManager:
+class UnderAWindowManagerMixin:
     """For a TrainerTestCase: its X server managed by openbox."""
 
     FOLDER_PREFIX = "quoravex-wm-"
@@ -101,11 +101,11 @@ class UnderAWindowManager:
 
 
 # Through its module, so that the bare X server's class does not run here too.
-class MenuBarByKeyboardUnderAWindowManager(UnderAWindowManager, trainer_e2e.MenuBarByKeyboardOnX):
+class MenuBarByKeyboardUnderAWindowManager(UnderAWindowManagerMixin, trainer_e2e.MenuBarByKeyboardOnX):
     pass
 
 
-class TrainerUnderAWindowManager(UnderAWindowManager, CoveredRegulator, DesktopKeys, TrainerOnX):
+class TrainerUnderAWindowManager(UnderAWindowManagerMixin, CoveredRegulatorMixin, DesktopKeysMixin, TrainerOnX):
 
     def test_main_window_is_alone_at_its_place_with_the_focused_key_marked(self):
         # Framed by the window manager: the frame is at the designed place.
