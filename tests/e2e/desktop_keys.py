@@ -5,7 +5,7 @@ import harness
 from processes import wait_for
 
 
-class DesktopKeys:
+class DesktopKeysMixin:
     """For a TrainerTestCase whose display has a window manager or a compositor."""
 
     def menu_image(self, menu):

@@ -4,7 +4,7 @@ stacked and activated by it, not by the program."""
 import harness
 
 
-class CoveredRegulator:
+class CoveredRegulatorMixin:
     """For a TrainerTestCase whose display has a window manager that raises
     a window on a click."""
 

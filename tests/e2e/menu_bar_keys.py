@@ -40,7 +40,7 @@ TO_EXIT = {
 }
 
 
-class MenuBarByKeyboard:
+class MenuBarByKeyboardMixin:
     """For a harness.LabelsOnTheBus test whose class presses the keys:
     press(group, *keys) and keep_down(group, key, until), keys named as
     xdotool names them and typed on the keys that carry them in the group

@@ -244,7 +244,7 @@ class SwaySession(XDisplay):
 
 
 class KeyboardWithGroups:
-    """The tests' own virtual keyboard (tests/support/WaylandKeyboard.cpp)
+    """The tests' own virtual keyboard (tests/e2e/tools/WaylandKeyboard.cpp)
     with a keyboard map of several groups; the compositor sends that map to
     the program with the first key."""
 

@@ -12,12 +12,12 @@ import tempfile
 from harness import (CLIENT_HEIGHT, CLIENT_WIDTH, ENGLISH_KEY_NAMES, ENGLISH_KEYS, EXIT, HINT_TO_RUSSIAN, KEYCODES,
                      PLACES, REACTION, RUSSIAN_KEYS, TARGET_KEYS, LabelsOnTheBus, TrainerTestCase, light_grey,
                      main, marked, red)
-from menu_bar_keys import MenuBarByKeyboard
+from menu_bar_keys import MenuBarByKeyboardMixin
 from processes import Timeout, wait_for
-from window_identity import WindowIdentity
+from window_identity import WindowIdentityMixin
 
 
-class TrainerOnX(WindowIdentity, TrainerTestCase):
+class TrainerOnX(WindowIdentityMixin, TrainerTestCase):
     def test_main_window_is_alone_at_its_place_with_the_focused_key_marked(self):
         image = self.wait_first_key_marked()
         esc, f1 = self.part(image, "Esc"), self.part(image, "F1")
@@ -222,7 +222,7 @@ class TrainerOnTheAccessibilityBus(LabelsOnTheBus):
         self.exit_from_menu()
 
 
-class MenuBarByKeyboardOnX(MenuBarByKeyboard, LabelsOnTheBus):
+class MenuBarByKeyboardOnX(MenuBarByKeyboardMixin, LabelsOnTheBus):
     """The keys on their physical keys through XTEST, the keyboard group locked."""
 
     def press(self, group, *keys):

@@ -7,17 +7,16 @@ Usage: wayland_e2e.py PATH-TO-QUORAVEX [unittest arguments]
 
 import os
 import re
-import shutil
 import tempfile
 
 import harness
 from a11y import ROLE_LABEL, ROLE_SLIDER
-from desktop_keys import DesktopKeys
-from focus_cases import CoveredRegulator
-from menu_bar_keys import MenuBarByKeyboard
+from desktop_keys import DesktopKeysMixin
+from focus_cases import CoveredRegulatorMixin
+from menu_bar_keys import MenuBarByKeyboardMixin
 from processes import wait_for
 from sway_session import WAYLAND_SHELL, XWAYLAND_SHELL, SwaySession
-from window_identity import ABOUT, DETECTION, MAIN, REGULATOR, START_BOX, WindowIdentity
+from window_identity import ABOUT, DETECTION, MAIN, REGULATOR, START_BOX, WindowIdentityMixin
 
 
 class SwayTestCase(harness.TrainerTestCase):
@@ -26,22 +25,18 @@ class SwayTestCase(harness.TrainerTestCase):
     SWAY_CONFIG = ""  # beyond the session's own
     ONE_KEYMAP = False  # keys from a keyboard of one map (SwaySession.keep_one_keymap), not from wtype
 
-    @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.mkdtemp(prefix="quoravex-wayland-")
-        os.chmod(cls.tmp, 0o755)  # sway's user reaches its own folder inside
-        try:
-            cls.xs = SwaySession(os.path.join(cls.tmp, "sway"), harness.STARTUP, cls.SWAY_CONFIG)
-            if cls.ONE_KEYMAP:
-                cls.xs.keep_one_keymap()
-        except BaseException:
-            shutil.rmtree(cls.tmp, ignore_errors=True)  # no tearDownClass after a failed setUpClass
-            raise
+    FOLDER_PREFIX = "quoravex-wayland-"
 
     @classmethod
-    def tearDownClass(cls):
-        cls.xs.close()
-        shutil.rmtree(cls.tmp, ignore_errors=True)
+    def start_display(cls, folder):
+        os.chmod(folder, 0o755)  # sway's user reaches its own folder inside
+        return SwaySession(os.path.join(folder, "sway"), harness.STARTUP, cls.SWAY_CONFIG)
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        if cls.ONE_KEYMAP:
+            cls.xs.keep_one_keymap()
 
     def setUp(self):
         root = tempfile.mkdtemp(dir=self.tmp)
@@ -61,9 +56,9 @@ class SwayTestCase(harness.TrainerTestCase):
         return self.xs.wait_sway_window(title, timeout)[2]
 
 
-class TrainerOnXWayland(WindowIdentity, CoveredRegulator, DesktopKeys, SwayTestCase):
+class TrainerOnXWayland(WindowIdentityMixin, CoveredRegulatorMixin, DesktopKeysMixin, SwayTestCase):
     ONE_KEYMAP = True
-    open_about = DesktopKeys.open_about_from_the_keyboard  # a click reaches no menu here
+    open_about = DesktopKeysMixin.open_about_from_the_keyboard  # a click reaches no menu here
 
     def shown(self, title, window):
         """Also what sway read of the window: the same WM_TRANSIENT_FOR."""
@@ -258,7 +253,7 @@ class WindowsOnNativeWayland(SwayTestCase):
         self.assert_ended_cleanly()
 
 
-class MenuBarByKeyboardOnNativeWayland(MenuBarByKeyboard, harness.LabelsOnTheBus, SwayTestCase):
+class MenuBarByKeyboardOnNativeWayland(MenuBarByKeyboardMixin, harness.LabelsOnTheBus, SwayTestCase):
     """Natively on Wayland, the keys from a us,ru virtual keyboard, each in
     the group the test names, and the menu bar read on the accessibility bus."""
 

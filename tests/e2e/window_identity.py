@@ -10,7 +10,7 @@ MAIN, REGULATOR, DETECTION = "Quoravex", "Регулятор скорости", 
 ABOUT, START_BOX = "О программе", "Начало тренировки"
 
 
-class WindowIdentity:
+class WindowIdentityMixin:
     """For a TrainerTestCase on an X display: Xvfb, bare or with a window
     manager, or XWayland."""
 

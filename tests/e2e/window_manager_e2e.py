@@ -6,16 +6,14 @@ Usage: window_manager_e2e.py PATH-TO-QUORAVEX [unittest arguments]
 """
 
 import os
-import shutil
 import subprocess
-import tempfile
 
 from Xlib import X, Xatom
 
 import harness
 import trainer_e2e
-from desktop_keys import DesktopKeys
-from focus_cases import CoveredRegulator
+from desktop_keys import DesktopKeysMixin
+from focus_cases import CoveredRegulatorMixin
 from processes import stop, wait_for
 from trainer_e2e import TrainerOnX
 from window_identity import DETECTION
@@ -27,8 +25,8 @@ class ManagedXServer(XServer):
     at their place on the screen."""
 
     def __init__(self, folder):
+        self._wm = None  # before the server: a failed start closes it
         super().__init__(os.path.join(folder, "xvfb.log"))
-        self._wm = None
         try:
             home = os.path.join(folder, "openbox-home")
             os.mkdir(home)
@@ -92,25 +90,22 @@ class ManagedXServer(XServer):
         return Shown(window, self.title(window), at.x, at.y, g.width, g.height, bool(attributes.override_redirect))
 
 
-class UnderAWindowManager:
+class UnderAWindowManagerMixin:
     """For a TrainerTestCase: its X server managed by openbox."""
 
+    FOLDER_PREFIX = "quoravex-wm-"
+
     @classmethod
-    def setUpClass(cls):
-        cls.tmp = tempfile.mkdtemp(prefix="quoravex-wm-")
-        try:
-            cls.xs = ManagedXServer(cls.tmp)
-        except BaseException:
-            shutil.rmtree(cls.tmp, ignore_errors=True)  # no tearDownClass after a failed setUpClass
-            raise
+    def start_display(cls, folder):
+        return ManagedXServer(folder)
 
 
 # Through its module, so that the bare X server's class does not run here too.
-class MenuBarByKeyboardUnderAWindowManager(UnderAWindowManager, trainer_e2e.MenuBarByKeyboardOnX):
+class MenuBarByKeyboardUnderAWindowManager(UnderAWindowManagerMixin, trainer_e2e.MenuBarByKeyboardOnX):
     pass
 
 
-class TrainerUnderAWindowManager(UnderAWindowManager, CoveredRegulator, DesktopKeys, TrainerOnX):
+class TrainerUnderAWindowManager(UnderAWindowManagerMixin, CoveredRegulatorMixin, DesktopKeysMixin, TrainerOnX):
 
     def test_main_window_is_alone_at_its_place_with_the_focused_key_marked(self):
         # Framed by the window manager: the frame is at the designed place.

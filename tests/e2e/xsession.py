@@ -236,17 +236,21 @@ class XServer(XDisplay):
             number = self._read_display_number(read_end, 30)
         finally:
             os.close(read_end)
-        self.name = f":{number}"
-        self.env = {"DISPLAY": self.name, "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
-        self.x = xdisplay.Display(self.name)
-        self.root = self.x.screen().root
-        if self.x.screen().root_depth != 24 or self.x.display.info.image_byte_order != X.LSBFirst:
-            raise RuntimeError("Xvfb's screen is not 24-bit little-endian")
-        self._xkb = _Xkb(self.name)
-        self.run("setxkbmap", "-layout", "us,ru")
-        query = self.run("setxkbmap", "-query")
-        if "us,ru" not in query:
-            raise RuntimeError("setxkbmap did not take the us,ru map:\n" + query)
+        try:
+            self.name = f":{number}"
+            self.env = {"DISPLAY": self.name, "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+            self.x = xdisplay.Display(self.name)
+            self.root = self.x.screen().root
+            if self.x.screen().root_depth != 24 or self.x.display.info.image_byte_order != X.LSBFirst:
+                raise RuntimeError("Xvfb's screen is not 24-bit little-endian")
+            self._xkb = _Xkb(self.name)
+            self.run("setxkbmap", "-layout", "us,ru")
+            query = self.run("setxkbmap", "-query")
+            if "us,ru" not in query:
+                raise RuntimeError("setxkbmap did not take the us,ru map:\n" + query)
+        except BaseException:
+            self.close()  # no one else holds the server yet
+            raise
 
     def _read_display_number(self, fd, timeout):
         text = b""
