@@ -1,8 +1,9 @@
 """The [run] part of tools/debian-packages.txt against the Debian package:
 what installing that part brings (the part's packages and, as installed on
 this machine, all they depend on) holds every package of debian/control's
-Build-Depends, the build-essential that they imply, and every one that the
-built .deb depends on or recommends. And none of it changes the machine's
+Build-Depends for a build without its tests (the nocheck profile), the
+build-essential that they imply, and every one that the built .deb depends
+on or recommends. And none of it changes the machine's
 defaults for other programs or starts by itself: no ALSA configuration, no
 desktop autostart entry, no user service, and system services, init scripts
 and cron jobs only from packages that every Debian installed from its
@@ -47,13 +48,25 @@ def part(path, name):
     return names
 
 
-def groups(field):
+def in_profiles(alternative, profiles):
+    """Whether a dependency's build-profile restrictions (<!nocheck> ...) hold
+    for a build with just these profiles; one without any always does."""
+    formulas = re.findall(r"<(.*?)>", alternative)
+    return not formulas or any(all((term[1:] not in profiles) if term.startswith("!") else (term in profiles)
+                                   for term in formula.split()) for formula in formulas)
+
+
+def groups(field, profiles=("nocheck",)):
     """A dependency field as its groups of alternatives, each a list of
-    names: versions, architectures, build profiles and :any dropped."""
+    names: versions, architectures and :any dropped, and what the build
+    profiles leave out (the tests' own, by default: the run part builds the
+    package without them)."""
     found = []
     for group in field.split(","):
         names = []
         for alternative in group.split("|"):
+            if not in_profiles(alternative, profiles):
+                continue
             alternative = re.sub(r"\(.*?\)|\[.*?\]|<.*?>", "", alternative).strip()
             if alternative:
                 names.append(alternative.split(":")[0])
