@@ -179,6 +179,9 @@ class Contrast : public ExerciseTest, public ::testing::WithParamInterface<Schem
   void SetUp() override {
     SetPalette(GetParam().palette());
     ExerciseTest::SetUp();
+    // The slowest pace: no target comes on its own while a test measures,
+    // however slowly it runs (under an emulator a second is soon gone).
+    Form3->TrackBar1->SetPosition(100);
   }
   void TearDown() override {
     ExerciseTest::TearDown();
