@@ -258,6 +258,13 @@ class SandboxTestCase(unittest.TestCase):
 
     def keep_evidence(self):
         lines = [f"trainer output: {self.trainer.output()}"]
+        if ARTIFACTS:
+            # The whole of it too: the line above keeps only its end, and a
+            # crash's report starts well before.
+            os.makedirs(ARTIFACTS, exist_ok=True)
+            log = os.path.join(ARTIFACTS, self.id().rsplit(".", 1)[-1] + ".log")
+            shutil.copyfile(self.trainer.log_path, log)
+            lines.append(f"trainer's whole output: {log}")
         try:
             lines.append(f"windows: {self.xs.describe_windows()}; {self.xs.describe_focus()}")
             if ARTIFACTS:
