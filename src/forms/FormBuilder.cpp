@@ -119,13 +119,15 @@ void TForm::Builder::Adopt(std::unique_ptr<TComponent> component) {
 
 FormWindow& TForm::Builder::Window() const { return static_cast<FormWindow&>(*form_.window_); }
 
-void TForm::Builder::Finish(QWidget* widget, const TComponentDecl& d, bool fillsBackground) {
+void TForm::Builder::Finish(QWidget* widget, const TComponentDecl& d, std::unique_ptr<TComponent> control,
+                            bool fillsBackground) {
   if (d.Color) widget->setAutoFillBackground(fillsBackground);
   // Shown readable on the palette in force, and kept so (ControlColors.h).
   SetControlColors(widget, d.Font ? std::optional(d.Font->Color) : std::nullopt, d.Color);
   if (d.AccessibleName) widget->setAccessibleName(FromLayout(d.AccessibleName));
   if (d.TabOrder >= 0) tabOrder_.emplace_back(d.TabOrder, widget);
   else widget->setFocusPolicy(Qt::NoFocus);
+  Adopt(std::move(control));
 }
 
 void TForm::Builder::BuildComponent(const TComponentDecl& d) {
@@ -150,8 +152,7 @@ void TForm::Builder::BuildLabel(const TComponentDecl& d) {
   auto component = std::make_unique<TLabel>(d.Name, &form_, label);
   Place(label, d);
   if (d.AutoSize) label->adjustSize();
-  Finish(label, d, false);  // a label's background is its parent's
-  Adopt(std::move(component));
+  Finish(label, d, std::move(component), false);  // a label's background is its parent's
 }
 
 void TForm::Builder::BuildButton(const TComponentDecl& d) {
@@ -165,8 +166,7 @@ void TForm::Builder::BuildButton(const TComponentDecl& d) {
   if (d.Default) Window().defaultButton = button;
   auto component = std::make_unique<TButton>(d.Name, &form_, button);
   Place(button, d);
-  Finish(button, d);
-  Adopt(std::move(component));
+  Finish(button, d, std::move(component));
 }
 
 void TForm::Builder::BuildEdit(const TComponentDecl& d) {
@@ -178,8 +178,7 @@ void TForm::Builder::BuildEdit(const TComponentDecl& d) {
   edit->setFrame(d.Border);
   auto component = std::make_unique<TEdit>(d.Name, &form_, edit);
   Place(edit, d);
-  Finish(edit, d);
-  Adopt(std::move(component));
+  Finish(edit, d, std::move(component));
 }
 
 void TForm::Builder::BuildRichEdit(const TComponentDecl& d) {
@@ -190,8 +189,7 @@ void TForm::Builder::BuildRichEdit(const TComponentDecl& d) {
   if (!d.Border) rich->setFrameShape(QFrame::NoFrame);
   auto component = std::make_unique<TRichEdit>(d.Name, &form_, rich);
   Place(rich, d);
-  Finish(rich, d);
-  Adopt(std::move(component));
+  Finish(rich, d, std::move(component));
 }
 
 void TForm::Builder::BuildTrackBar(const TComponentDecl& d) {
@@ -205,8 +203,7 @@ void TForm::Builder::BuildTrackBar(const TComponentDecl& d) {
   slider->setTickPosition(QSlider::TicksBelow);
   auto component = std::make_unique<TTrackBar>(d.Name, &form_, slider);
   Place(slider, d);
-  Finish(slider, d);
-  Adopt(std::move(component));
+  Finish(slider, d, std::move(component));
 }
 
 void TForm::Builder::BuildPanel(const TComponentDecl& d) {
@@ -215,8 +212,7 @@ void TForm::Builder::BuildPanel(const TComponentDecl& d) {
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);  // lowered outer, raised inner bevel
   auto component = std::make_unique<TPanel>(d.Name, &form_, frame);
   Place(frame, d);
-  Finish(frame, d);
-  Adopt(std::move(component));
+  Finish(frame, d, std::move(component));
 }
 
 void TForm::Builder::BuildImage(const TComponentDecl& d) {
@@ -225,8 +221,7 @@ void TForm::Builder::BuildImage(const TComponentDecl& d) {
   auto component = std::make_unique<TImage>(d.Name, &form_, image);
   Place(image, d);
   if (d.ProgramIcon) image->SetPicture(QApplication::windowIcon());  // drawn for its placed size
-  Finish(image, d);
-  Adopt(std::move(component));
+  Finish(image, d, std::move(component));
 }
 
 void TForm::Builder::BuildTimer(const TComponentDecl& d) {

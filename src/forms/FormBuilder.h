@@ -27,9 +27,11 @@ class TForm::Builder {
   void BuildImage(const TComponentDecl& decl);
   void BuildTimer(const TComponentDecl& decl);
   // What every control's widget takes from the layout: Place before what its
-  // kind does with its font and size, Finish after.
+  // kind does with its font and size, Finish after, which also adopts the
+  // control into the window.
   void Place(QWidget* widget, const TComponentDecl& decl) const;
-  void Finish(QWidget* widget, const TComponentDecl& decl, bool fillsBackground = true);
+  void Finish(QWidget* widget, const TComponentDecl& decl, std::unique_ptr<TComponent> control,
+              bool fillsBackground = true);
   void Relate(const TComponentDecl& decl);
   void BuildMenu(const TFormDecl& form, std::span<const TMenuDecl> menu);
   void FitMenuBar();
