@@ -10,11 +10,13 @@
 #include <QMenu>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QTest>
 #include <string>
 
 #include "TestForm.h"
 #include "forms/qt/LongLine.h"
 #include "forms/qt/QtText.h"
+#include "forms/qt/Widgets.h"
 
 namespace {
 
@@ -72,6 +74,12 @@ class LongLine : public StandardFormTest {
     return chosen != nullptr;
   }
 
+  // The line holding `text`, its last letters appended after the first.
+  void PaintedByTheLine(const std::string& text) const {
+    line().SetText(AnsiString(text.substr(0, 1)));
+    line().SetText(line().Text() + AnsiString(text.substr(1)));
+  }
+
   static constexpr std::size_t kLetters = 3300;
 };
 
@@ -92,20 +100,90 @@ TEST_F(LongLine, TheContextMenuSelectsAndCopiesTheWholeLine) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), forms::ToQt(line().Text().SubString(3001, 250)).toStdString());
 }
 
-// Typed letter by letter, the line lays out and draws only about what the
-// field shows: every key press redraws the part.
-TEST_F(LongLine, LetterByLetterThePartStaysAboutAsWideAsTheField) {
-  line().SetText("");
-  const QFontMetrics metrics = edit()->fontMetrics();
-  int widest = 0;
-  for (int i = 0; i < 2000; ++i) {
-    line().SetText(line().Text() + AnsiString(i % 5 == 4 ? " " : "\xE6"));  // ж
-    widest = std::max(widest, metrics.horizontalAdvance(edit()->text()));
+// Typed letter by letter, the widget lays out and draws only about what the
+// field shows: with the focus it holds a part hardly wider than the field;
+// without, as while the keys have it, its text is not touched at all and the
+// line paints the field.
+TEST_F(LongLine, LetterByLetterTheWidgetHoldsLittleOrNothing) {
+  for (const bool focused : {true, false}) {
+    SCOPED_TRACE(focused ? "focused" : "not focused");
+    if (focused) edit()->setFocus();
+    else edit()->clearFocus();
+    ASSERT_EQ(edit()->hasFocus(), focused);
+    line().SetText("");
+    const QFontMetrics metrics = edit()->fontMetrics();
+    int widest = 0;
+    QString first;  // the widget's text after the first letter, which replaced the empty text
+    for (int i = 0; i < 2000; ++i) {
+      line().SetText(line().Text() + AnsiString(i % 5 == 4 ? " " : "\xE6"));  // ж
+      widest = std::max(widest, metrics.horizontalAdvance(edit()->text()));
+      if (i == 0) first = edit()->text();
+    }
+    EXPECT_EQ(line().Text().Length(), 2000);
+    EXPECT_EQ(line().SelStart(), 2000);
+    EXPECT_EQ(forms::LongLine::Of(edit())->Resting(), !focused);
+    if (focused) {
+      EXPECT_GE(widest, edit()->width()) << "the part does not fill the field";
+      EXPECT_LT(widest, 2 * edit()->width());
+      EXPECT_TRUE(forms::ToQt(line().Text()).endsWith(edit()->text())) << "the part is not the end of the line";
+    } else {
+      EXPECT_EQ(edit()->text(), first) << "the widget's text was set";
+    }
   }
-  EXPECT_EQ(line().Text().Length(), 2000);
-  EXPECT_GE(widest, edit()->width()) << "the part does not fill the field";
-  EXPECT_LT(widest, 2 * edit()->width());
-  EXPECT_TRUE(forms::ToQt(line().Text()).endsWith(edit()->text())) << "the part is not the end of the line";
+}
+
+// Painted by the line, the field shows what the widget shows holding the
+// whole text, its caret at the end: pixel for pixel, whether the text fits or
+// runs past the field, ends in a space, holds a control character (shown as a
+// space) or pairs that the font kerns, in either colour.
+TEST_F(LongLine, PaintedByTheLineItLooksAsTheWidgetShowsIt) {
+  const std::string cyrillic = "\xC9\xD6\xD3\xCA\xC5\xCD \xC3\xD8\xD9\xC7\xD5\xDA ";  // ЙЦУКЕН ГШЩЗХЪ
+  std::string longCyrillic;
+  while (longCyrillic.size() < 300) longCyrillic += cyrillic;
+  const struct {
+    const char* name;
+    std::string text;
+    TColor colour;
+  } cases[] = {
+      {"two letters", "FJ", clGreen},
+      {"short", "F J", clRed},
+      {"long Cyrillic", longCyrillic, clGreen},
+      {"long, a space at the end", longCyrillic + "\xC6 ", clRed},
+      {"long, Escape at the end", longCyrillic + "\x1B", clGreen},
+      {"kerned pairs in view", std::string(40, 'F') + "VAVATAWAYAVTAVAYA.,VA", clGreen},
+  };
+  edit()->clearFocus();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    line().SetFontColor(c.colour);
+    PaintedByTheLine(c.text);
+    ASSERT_TRUE(forms::LongLine::Of(edit())->Resting());
+    QLineEdit whole(edit()->parentWidget());
+    whole.setStyle(edit()->style());
+    whole.setFont(edit()->font());
+    whole.setPalette(edit()->palette());
+    whole.setGeometry(edit()->geometry());
+    whole.setReadOnly(true);
+    whole.setText(forms::ToQt(line().Text()));
+    EXPECT_EQ(Differing(edit()->grab().toImage(), whole.grab().toImage(), 0), 0);
+  }
+}
+
+// A click on the field the line paints puts the caret between the letters
+// clicked, as the widget then shows them.
+TEST_F(LongLine, AClickOnThePaintedFieldPutsTheCaretWhereItFalls) {
+  edit()->clearFocus();
+  PaintedByTheLine(std::string(400, '\xE6'));  // ж
+  ASSERT_TRUE(forms::LongLine::Of(edit())->Resting());
+  const int advance = edit()->fontMetrics().horizontalAdvance(QChar(0x0436));
+  const QStyleOptionFrame panel = static_cast<forms::LineEdit*>(edit())->FrameOption();
+  const QRect contents = edit()->style()->subElementRect(QStyle::SE_LineEditContents, &panel, edit());
+  // The text ends at the right edge of the text area, two pixels inside it.
+  const QPoint tenFromTheEnd(contents.right() - 2 - 10 * advance - advance / 3, edit()->height() / 2);
+  QTest::mouseClick(edit(), Qt::LeftButton, Qt::NoModifier, tenFromTheEnd);
+  EXPECT_FALSE(forms::LongLine::Of(edit())->Resting());
+  EXPECT_EQ(line().SelStart(), 390);
+  EXPECT_EQ(line().SelLength(), 0);
 }
 
 // The frame is drawn once and copied: it must look as Fusion draws it, at

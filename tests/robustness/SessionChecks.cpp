@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "Unit3.h"
+#include "forms/qt/LongLine.h"
 #include "forms/qt/QtText.h"
 
 namespace session {
@@ -88,30 +89,43 @@ std::string SessionChecks::Lines(const Expectation& expect, std::size_t boxesBef
     if (whole != *model)
       return name + " holds " + std::to_string(whole.size()) + " characters, the model " +
              std::to_string(model->size()) + (whole.size() == model->size() ? ", and they differ" : "");
-    // The widget holds a part of the line: where it begins follows from the
-    // selection's start, counted in the line and in the widget.
     const auto* edit = static_cast<const QLineEdit*>(line->Widget());
-    const int offset =
-        line->SelStart() - (edit->hasSelectedText() ? static_cast<int>(edit->selectionStart()) : edit->cursorPosition());
-    if (offset < 0) return name + ": the selection starts before the widget's part";
-    const QString shown = edit->text();
-    if (forms::ToQt(line->Text().SubString(offset + 1, static_cast<int>(shown.size()))) != shown ||
-        static_cast<std::size_t>(offset) + static_cast<std::size_t>(shown.size()) > whole.size())
-    {
-      const QString want = forms::ToQt(line->Text().SubString(offset + 1, static_cast<int>(shown.size())));
-      qsizetype at = 0;
-      while (at < shown.size() && at < want.size() && shown[at] == want[at]) ++at;
-      return name + "'s widget holds other text than the line from " + std::to_string(offset) + ": at " +
-             std::to_string(at) + " of " + std::to_string(shown.size()) + "/" + std::to_string(want.size()) + " U+" +
-             Hex(at < shown.size() ? shown[at].unicode() : 0) + " for U+" + Hex(at < want.size() ? want[at].unicode() : 0);
+    const auto widgetPart = [&]() -> std::string {
+      // The widget holds a part of the line: where it begins follows from the
+      // selection's start, counted in the line and in the widget.
+      const int offset =
+          line->SelStart() - (edit->hasSelectedText() ? static_cast<int>(edit->selectionStart()) : edit->cursorPosition());
+      if (offset < 0) return name + ": the selection starts before the widget's part";
+      const QString shown = edit->text();
+      if (forms::ToQt(line->Text().SubString(offset + 1, static_cast<int>(shown.size()))) != shown ||
+          static_cast<std::size_t>(offset) + static_cast<std::size_t>(shown.size()) > whole.size())
+      {
+        const QString want = forms::ToQt(line->Text().SubString(offset + 1, static_cast<int>(shown.size())));
+        qsizetype at = 0;
+        while (at < shown.size() && at < want.size() && shown[at] == want[at]) ++at;
+        return name + "'s widget holds other text than the line from " + std::to_string(offset) + ": at " +
+               std::to_string(at) + " of " + std::to_string(shown.size()) + "/" + std::to_string(want.size()) + " U+" +
+               Hex(at < shown.size() ? shown[at].unicode() : 0) + " for U+" + Hex(at < want.size() ? want[at].unicode() : 0);
+      }
+      if (edit->selectedText() != forms::ToQt(line->SelText())) return name + "'s selection differs from its widget's";
+      return {};
+    };
+    const forms::LongLine* longLine = forms::LongLine::Of(edit);
+    const bool resting = longLine != nullptr && longLine->Resting();
+    if (resting) {
+      // The line paints the field, its caret resting at the end; the widget's
+      // text is left as it was.
+      if (line->SelStart() != line->Text().Length() || line->SelLength() != 0 || edit->hasFocus())
+        return name + " paints the field itself with the caret off the end, a selection or the focus";
+    } else if (std::string wrong = widgetPart(); !wrong.empty()) {
+      return wrong;
     }
-    if (edit->selectedText() != forms::ToQt(line->SelText())) return name + "'s selection differs from its widget's";
     const bool appended = line == Form1->Edit1 ? expect.present : expect.judged;
     if (appended) {
       if (line->SelStart() != line->Text().Length() || line->SelLength() != 0)
         return name + ": the caret is not after the newest letter";
       // The field scrolls to the caret as it paints; painting is the dear part of the check.
-      if (events_ % 64 == 0) {
+      if (events_ % 64 == 0 && !resting) {
         line->Widget()->repaint();
         const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
         if (!edit->rect().contains(caret.center())) return name + ": the caret at the end is out of view";

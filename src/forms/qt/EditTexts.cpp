@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 #include "LongLine.h"
@@ -86,12 +88,8 @@ class LongLineText : public EditText {
     }
   }
 
-  int SelStart() const override {
-    const QLineEdit* edit = line_->Edit();
-    return line_->Offset() + (edit->hasSelectedText() ? edit->selectionStart() : edit->cursorPosition());
-  }
-  // The part always holds the whole selection.
-  int SelLength() const override { return static_cast<int>(line_->Edit()->selectedText().size()); }
+  int SelStart() const override { return std::min(line_->Anchor(), line_->Caret()); }
+  int SelLength() const override { return std::abs(line_->Anchor() - line_->Caret()); }
 
   void Select(int start, int length) override { line_->Show(start, start + length); }
 

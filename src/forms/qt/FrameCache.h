@@ -1,7 +1,8 @@
 #pragma once
-// A line edit whose frame is drawn once for each size and state and then
-// copied. Fusion strokes the frame as antialiased paths, and for a wide field
-// that is repainted at every key press it costs more than the text itself.
+// A line edit whose panel and frame are drawn once for each size and state and
+// then copied. Fusion fills the panel and strokes the frame as antialiased
+// paths, and for a wide field that is repainted at every key press they cost
+// more than the text itself.
 #include <QLineEdit>
 
 namespace forms {

@@ -22,12 +22,12 @@ KeyAnswer::~KeyAnswer() {
   QCoreApplication::sendEvent(window_, &paintNow);
 }
 
-void KeyAnswer::LineGrew(QWidget* line) {
+void KeyAnswer::LineGrew(QWidget* line, const QRect& changed) {
   if (current == nullptr || current->shown_) return;
   current->shown_ = true;
   // Paints everything that is due in the window, not the line alone, and
   // flushes it to the screen before the handler goes on.
-  line->repaint();
+  line->repaint(changed);
 }
 
 }  // namespace forms

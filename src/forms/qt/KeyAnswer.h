@@ -8,6 +8,7 @@
 // handler returns, the rest of what it changed follows, before anything else.
 #include <QPointer>
 
+class QRect;
 class QWidget;
 
 namespace forms {
@@ -20,8 +21,9 @@ class KeyAnswer {
   KeyAnswer(const KeyAnswer&) = delete;
   KeyAnswer& operator=(const KeyAnswer&) = delete;
 
-  // A read-only line has grown: the first one in a key's handler is shown now.
-  static void LineGrew(QWidget* line);
+  // A read-only line has grown, in its `changed` rectangle: the first one in
+  // a key's handler is shown now.
+  static void LineGrew(QWidget* line, const QRect& changed);
 
  private:
   KeyAnswer* outer_;

@@ -18,7 +18,7 @@
 
 namespace forms {
 
-LongLine::LongLine(LineEdit* edit, const AnsiString* whole) : QObject(edit), edit_(edit), whole_(whole) {
+LongLine::LongLine(LineEdit* edit, const AnsiString* whole) : QObject(edit), edit_(edit), whole_(whole), tail_(edit) {
   edit->longLine = this;
   edit_->installEventFilter(this);
   CacheFrame(edit_);
@@ -34,12 +34,7 @@ LongLine* LongLine::Of(const QObject* edit) {
   return own != nullptr ? own->longLine : nullptr;
 }
 
-int LongLine::Advance(unsigned char byte) const {
-  int& advance = advances_[byte];
-  if (advance == 0)
-    advance = std::max(1, edit_->fontMetrics().horizontalAdvance(QChar(static_cast<char16_t>(cp1251::ToUnicode(byte)))));
-  return advance;
-}
+QLineEdit* LongLine::Edit() const { return edit_; }
 
 int LongLine::Distance(int from, int to) const {
   const int sign = from <= to ? 1 : -1;
@@ -56,16 +51,17 @@ int LongLine::Margin() const { return std::max(edit_->width(), 64) + 32; }
 // How far past the margin an appended part grows before it is cut afresh.
 constexpr int kGrowth = 64;
 
-int LongLine::Caret() const { return offset_ + edit_->cursorPosition(); }
+int LongLine::Caret() const { return resting_ ? whole_->Length() : offset_ + edit_->cursorPosition(); }
 
 int LongLine::Anchor() const {
-  if (!edit_->hasSelectedText()) return Caret();
+  if (resting_ || !edit_->hasSelectedText()) return Caret();
   const int start = edit_->selectionStart();
   const int end = start + static_cast<int>(edit_->selectedText().size());
   return offset_ + (edit_->cursorPosition() == start ? end : start);
 }
 
 void LongLine::Rebuild(int anchor, int caret) {
+  resting_ = false;
   const int size = whole_->Length();
   const int margin = Margin();
   int begin = std::min(anchor, caret);
@@ -94,11 +90,16 @@ void LongLine::Place(int anchor, int caret) {
 void LongLine::Appended(int oldSize) {
   const int size = whole_->Length();
   const int oldEnd = offset_ + length_;
-  // A part that did not reach the old end, or has grown past what the field
-  // shows by a few characters, is cut afresh at the end: the field lays out,
-  // measures and draws all of its text at every change, so the part is kept
-  // not much wider than the margin.
-  if (oldEnd != oldSize || oldSize > size || partPx_ + Distance(oldEnd, size) > Margin() + kGrowth) {
+  QRect changed = edit_->rect();
+  if (!edit_->hasFocus() && tail_.CanShow(Whole())) {
+    resting_ = true;
+    changed = tail_.Area();
+    edit_->update(changed);
+  } else if (resting_ || oldEnd != oldSize || oldSize > size || partPx_ + Distance(oldEnd, size) > Margin() + kGrowth) {
+    // A part that did not reach the old end, or has grown past what the
+    // field shows by a few characters, is cut afresh at the end: the field
+    // lays out, measures and draws all of its text at every change, so the
+    // part is kept not much wider than the margin.
     Rebuild(size, size);
   } else {
     partPx_ += Distance(oldEnd, size);
@@ -108,16 +109,34 @@ void LongLine::Appended(int oldSize) {
     updating_ = false;
   }
   if (oldSize <= size) TellChange(oldSize, {}, size - oldSize);
-  KeyAnswer::LineGrew(edit_);
+  KeyAnswer::LineGrew(edit_, changed);
+}
+
+bool LongLine::Paint() {
+  if (!resting_) return false;
+  tail_.Paint(Whole());
+  return true;
+}
+
+void LongLine::Wake(bool painted) {
+  if (!resting_) return;
+  Rebuild(whole_->Length(), whole_->Length());
+  if (painted && edit_->isVisible()) edit_->repaint();
 }
 
 void LongLine::Replaced(int at, std::string_view removed, int inserted, int caret) {
+  tail_.Restart();
   Rebuild(caret, caret);
   TellChange(at, removed, inserted);
 }
 
 void LongLine::Show(int anchor, int caret) {
   const int size = whole_->Length();
+  if (resting_ && anchor == size && caret == size) {
+    TellCaret();
+    return;
+  }
+  Wake();
   const int lo = std::min(anchor, caret);
   const int hi = std::max(anchor, caret);
   const int end = offset_ + length_;
@@ -172,6 +191,15 @@ void LongLine::FollowUser() {
 bool LongLine::eventFilter(QObject* watched, QEvent* event) {
   if (watched != edit_) return false;
   switch (event->type()) {
+    case QEvent::FocusIn:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+      Wake(true);
+      return false;
+    default:
+      break;
+  }
+  switch (event->type()) {
     case QEvent::KeyPress: {
       // Home, End and their selecting forms go to the ends of the whole text.
       const auto* key = static_cast<QKeyEvent*>(event);
@@ -193,6 +221,7 @@ bool LongLine::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
     case QEvent::ContextMenu:
+      Wake(true);
       ShowContextMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
       return true;
     case QEvent::MouseButtonRelease:
@@ -201,7 +230,7 @@ bool LongLine::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::FontChange:
     case QEvent::Resize:
       // The margins are measured in the field's font and width.
-      if (event->type() == QEvent::FontChange) advances_.fill(0);
+      if (event->type() == QEvent::FontChange) tail_.Forget();
       QMetaObject::invokeMethod(this, [this] { Rebuild(Anchor(), Caret()); }, Qt::QueuedConnection);
       return false;
     default:

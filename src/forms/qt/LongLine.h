@@ -6,12 +6,19 @@
 // the control that owns it; the caret and the selection are counted in it, as
 // are the positions that assistive technology is told and the context menu's
 // Select All.
+//
+// While the caret rests at the end of the text with nothing selected and the
+// field has not the focus, as all through an exercise, the widget's text is
+// left as it was, and the line paints the field itself (LineTail.h), as the
+// widget would show it then. Whatever reaches into the widget (the focus, the
+// mouse, a selection, a change of the text other than at its end) gives it its
+// part first.
 #include <QAccessible>
 #include <QObject>
-#include <array>
 #include <string_view>
 
 #include "../AnsiString.h"
+#include "LineTail.h"
 
 class QLineEdit;
 class QPoint;
@@ -41,8 +48,9 @@ class LongLine : public QObject {
 
   int Caret() const;
   int Anchor() const;
-  int Offset() const { return offset_; }  // whole-text position of the widget's first character
-  QLineEdit* Edit() const { return edit_; }
+  // Whole-text position of the widget's first character, while it holds its part.
+  int Offset() const { return offset_; }
+  QLineEdit* Edit() const;
   std::string_view Whole() const { return whole_->View(); }
   // Horizontal distance in pixels between two whole-text positions, by the
   // advances of single characters.
@@ -56,11 +64,21 @@ class LongLine : public QObject {
   // that type is taken.
   bool TakeWidgetReport(QAccessible::Event type);
 
+  // Whether the line paints the field, the widget's text left as it was.
+  bool Resting() const { return resting_; }
+  // In the widget's paint event: whether the line painted the field itself.
+  bool Paint();
+  // The widget is given its part again, where the line painted the field;
+  // with `painted`, the widget paints it now, so that what it knows of where
+  // its text stands on the screen is true before it maps a point to a
+  // character.
+  void Wake(bool painted = false);
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  int Advance(unsigned char byte) const;
+  int Advance(unsigned char byte) const { return tail_.Advance(byte); }
   int Margin() const;
   // Takes the part afresh from the whole text, around anchor and caret.
   void Rebuild(int anchor, int caret);
@@ -72,8 +90,10 @@ class LongLine : public QObject {
   void TellChange(int at, std::string_view removed, int inserted);
   void TellCaret();
 
-  QLineEdit* edit_;
+  LineEdit* edit_;
   const AnsiString* whole_;
+  LineTail tail_;
+  bool resting_ = false;   // the widget's text is left as it was; the line paints the field
   int offset_ = 0;    // whole-text position of the part's first character
   int length_ = 0;    // characters in the part
   int partPx_ = 0;    // its width by the advances
@@ -81,7 +101,6 @@ class LongLine : public QObject {
   bool telling_ = false;   // the line's own report to assistive technology is on its way
   int toldAnchor_ = 0;     // the selection assistive technology knows of
   int toldCaret_ = 0;
-  mutable std::array<int, 256> advances_{};  // 0: not measured yet
 };
 
 }  // namespace forms

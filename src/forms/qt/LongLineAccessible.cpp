@@ -35,11 +35,11 @@ class LongLineAccessible : public QAccessibleWidget, public QAccessibleTextInter
 
   void selection(int index, int* start, int* end) const override {
     *start = *end = 0;
-    if (index != 0 || Line() == nullptr || !Line()->Edit()->hasSelectedText()) return;
+    if (index != 0 || Line() == nullptr || Line()->Anchor() == Line()->Caret()) return;
     *start = std::min(Line()->Anchor(), Line()->Caret());
     *end = std::max(Line()->Anchor(), Line()->Caret());
   }
-  int selectionCount() const override { return Line() && Line()->Edit()->hasSelectedText() ? 1 : 0; }
+  int selectionCount() const override { return Line() && Line()->Anchor() != Line()->Caret() ? 1 : 0; }
   void addSelection(int start, int end) override { setSelection(0, start, end); }
   void removeSelection(int index) override {
     if (index == 0 && Line()) Line()->Show(Line()->Caret(), Line()->Caret());
@@ -59,8 +59,9 @@ class LongLineAccessible : public QAccessibleWidget, public QAccessibleTextInter
   // From the caret's rectangle, which the widget knows, by the advances of
   // the characters in between.
   QRect characterRect(int offset) const override {
-    const LongLine* line = Line();
+    LongLine* line = Line();
     if (line == nullptr || offset < 0 || offset >= Count()) return {};
+    line->Wake(true);
     QLineEdit* edit = line->Edit();
     const QRect caret = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
     const int x = caret.x() + line->Distance(line->Caret(), offset);
@@ -68,8 +69,9 @@ class LongLineAccessible : public QAccessibleWidget, public QAccessibleTextInter
     return QRect(edit->mapToGlobal(QPoint(x, caret.y())), QSize(width, caret.height()));
   }
   int offsetAtPoint(const QPoint& point) const override {
-    const LongLine* line = Line();
+    LongLine* line = Line();
     if (line == nullptr) return -1;
+    line->Wake(true);
     return line->Offset() + line->Edit()->cursorPositionAt(line->Edit()->mapFromGlobal(point));
   }
   void scrollToSubstring(int start, int /*end*/) override { setCursorPosition(start); }

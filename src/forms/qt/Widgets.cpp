@@ -11,6 +11,7 @@
 #include <QTextBoundaryFinder>
 
 #include "KeyAnswer.h"
+#include "LongLine.h"
 #include "QtText.h"
 #include "WindowSystem.h"
 
@@ -149,6 +150,16 @@ bool LineEdit::event(QEvent* event) {
     }
   }
   return QLineEdit::event(event);
+}
+
+QStyleOptionFrame LineEdit::FrameOption() const {
+  QStyleOptionFrame option;
+  initStyleOption(&option);
+  return option;
+}
+
+void LineEdit::paintEvent(QPaintEvent* event) {
+  if (longLine.isNull() || !longLine->Paint()) QLineEdit::paintEvent(event);
 }
 
 void Label::SetText(const QString& text) {

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyleOptionFrame>
 #include <QWidget>
 #include <functional>
 #include <utility>
@@ -67,14 +68,18 @@ class Label : public QLabel {
 class LongLine;  // LongLine.h
 
 // A line edit that leaves the keys of its window's enabled menu shortcuts to
-// the menu, also when it is read-only.
+// the menu, also when it is read-only; a read-only one may be painted by the
+// line that holds its whole text.
 class LineEdit : public QLineEdit {
  public:
   explicit LineEdit(QWidget* parent) : QLineEdit(parent) {}
   QPointer<LongLine> longLine;  // a read-only field's whole text
+  // The style option QLineEdit paints its panel with.
+  QStyleOptionFrame FrameOption() const;
 
  protected:
   bool event(QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 };
 
 // An image that shows its picture scaled to fit, proportions kept, centred.
