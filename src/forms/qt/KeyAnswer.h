@@ -28,6 +28,7 @@ class KeyAnswer {
  private:
   KeyAnswer* outer_;
   QPointer<QWidget> window_;
+  QPointer<QWidget> line_;  // the line shown, once one has grown
   bool shown_ = false;
 };
 
