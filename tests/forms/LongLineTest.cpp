@@ -132,40 +132,41 @@ TEST_F(LongLine, LetterByLetterTheWidgetHoldsLittleOrNothing) {
   }
 }
 
-// Painted by the line, the field shows what the widget shows holding the
-// whole text, its caret at the end: pixel for pixel, whether the text fits or
-// runs past the field, ends in a space, holds a control character (shown as a
-// space) or pairs that the font kerns, in either colour.
+// Painted by the line, letter by letter, the field shows what the widget
+// shows holding the whole text, its caret at the end: pixel for pixel, while
+// the text fits and once it runs past the field, with spaces, a control
+// character (shown as a space) and pairs that the font kerns, in either colour.
 TEST_F(LongLine, PaintedByTheLineItLooksAsTheWidgetShowsIt) {
-  const std::string cyrillic = "\xC9\xD6\xD3\xCA\xC5\xCD \xC3\xD8\xD9\xC7\xD5\xDA ";  // ЙЦУКЕН ГШЩЗХЪ
-  std::string longCyrillic;
-  while (longCyrillic.size() < 300) longCyrillic += cyrillic;
+  std::string cyrillic;
+  while (cyrillic.size() < 300) cyrillic += "\xC9\xD6\xD3\xCA\xC5\xCD \xC3\xD8\xD9\xC7\xD5\xDA ";  // ЙЦУКЕН ГШЩЗХЪ
+  std::string kerned;
+  while (kerned.size() < 200) kerned += "FAVATAWAYAVTAVAYA.,VAL'T";
   const struct {
     const char* name;
     std::string text;
     TColor colour;
   } cases[] = {
-      {"two letters", "FJ", clGreen},
-      {"short", "F J", clRed},
-      {"long Cyrillic", longCyrillic, clGreen},
-      {"long, a space at the end", longCyrillic + "\xC6 ", clRed},
-      {"long, Escape at the end", longCyrillic + "\x1B", clGreen},
-      {"kerned pairs in view", std::string(40, 'F') + "VAVATAWAYAVTAVAYA.,VA", clGreen},
+      {"Cyrillic and spaces", cyrillic + "\xC6 ", clGreen},
+      {"Escape among them", cyrillic.substr(0, 40) + "\x1B" + cyrillic.substr(0, 40), clRed},
+      {"kerned pairs", kerned, clGreen},
   };
   edit()->clearFocus();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
     line().SetFontColor(c.colour);
-    PaintedByTheLine(c.text);
-    ASSERT_TRUE(forms::LongLine::Of(edit())->Resting());
-    QLineEdit whole(edit()->parentWidget());
-    whole.setStyle(edit()->style());
-    whole.setFont(edit()->font());
-    whole.setPalette(edit()->palette());
-    whole.setGeometry(edit()->geometry());
-    whole.setReadOnly(true);
-    whole.setText(forms::ToQt(line().Text()));
-    EXPECT_EQ(Differing(edit()->grab().toImage(), whole.grab().toImage(), 0), 0);
+    line().SetText(AnsiString(c.text.substr(0, 1)));
+    for (std::size_t i = 1; i < c.text.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << c.name << ", letter " << i);
+      line().SetText(line().Text() + AnsiString(c.text.substr(i, 1)));
+      ASSERT_TRUE(forms::LongLine::Of(edit())->Resting());
+      QLineEdit whole(edit()->parentWidget());
+      whole.setStyle(edit()->style());
+      whole.setFont(edit()->font());
+      whole.setPalette(edit()->palette());
+      whole.setGeometry(edit()->geometry());
+      whole.setReadOnly(true);
+      whole.setText(forms::ToQt(line().Text()));
+      ASSERT_EQ(Differing(edit()->grab().toImage(), whole.grab().toImage(), 0), 0);
+    }
   }
 }
 

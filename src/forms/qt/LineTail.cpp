@@ -5,6 +5,9 @@
 #include <QStyleOptionFrame>
 #include <QTextLayout>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
 
 #include "QtText.h"
 #include "Widgets.h"
@@ -14,6 +17,8 @@ namespace {
 
 // QLineEdit's own spacing between its contents rectangle and the text.
 constexpr int kHorizontalMargin = 2;
+// Positions are sums of 1/64 pixels: equal ones are equal to far less than this.
+constexpr qreal kSame = 1e-6;
 
 // The character a byte shows as: QLineEdit shows control characters other
 // than the tab as spaces.
@@ -28,6 +33,33 @@ QRect ContentsOf(const LineEdit& edit, const QStyleOptionFrame& panel) {
 }
 
 }  // namespace
+
+// Characters laid out on one line as QLineEdit lays out its text.
+class LineRun {
+ public:
+  LineRun(std::string_view text, const QFont& font) {
+    QString shown(static_cast<qsizetype>(text.size()), Qt::Uninitialized);
+    for (std::size_t i = 0; i < text.size(); ++i) shown[static_cast<qsizetype>(i)] = Shown(static_cast<unsigned char>(text[i]));
+    layout_.setText(shown);
+    layout_.setFont(font);
+    QTextOption option;
+    option.setTextDirection(Qt::LeftToRight);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    layout_.setTextOption(option);
+    layout_.beginLayout();
+    line_ = layout_.createLine();
+    layout_.endLayout();
+  }
+  // Where the character at `index` starts, from the run's start.
+  qreal X(std::size_t index) const { return line_.cursorToX(static_cast<int>(index)); }
+  qreal Ascent() const { return line_.ascent(); }
+  void Draw(QPainter& painter, const QPointF& at) const { layout_.draw(&painter, at); }
+
+ private:
+  QTextLayout layout_;
+  QTextLine line_;
+};
+
 
 bool LineTail::CanShow(std::string_view text) const {
   if (edit_->alignment() != (Qt::AlignLeft | Qt::AlignVCenter) || edit_->layoutDirection() != Qt::LeftToRight ||
@@ -46,25 +78,59 @@ int LineTail::Advance(unsigned char byte) const {
   return advance;
 }
 
+void LineTail::Restart() const {
+  known_ = {};
+  pictured_ = false;
+}
+
+void LineTail::Forget() {
+  advances_.fill(0);
+  exactAdvances_.fill(0);
+  inks_.fill({});
+  Restart();
+}
+
 std::size_t LineTail::FirstShown(std::string_view text, int width) const {
   std::size_t from = text.size();
-  // Two characters more than fill the width.
-  for (int px = 0, beyond = 0; from > 0 && beyond < 2;) {
-    px += Advance(static_cast<unsigned char>(text[--from]));
+  // Two characters more than fill the width, by their unrounded advances:
+  // rounded ones add up to more than the characters cover.
+  qreal px = 0;
+  for (int beyond = 0; from > 0 && beyond < 2;) {
+    px += ExactAdvance(static_cast<unsigned char>(text[--from]));
     if (px > width) ++beyond;
   }
   return from;
+}
+
+qreal LineTail::ExactAdvance(unsigned char byte) const {
+  qreal& advance = exactAdvances_[byte];
+  if (advance == 0) advance = QFontMetricsF(edit_->font()).horizontalAdvance(Shown(byte));
+  return advance;
+}
+
+const LineTail::Ink& LineTail::InkOf(unsigned char byte) const {
+  Ink& ink = inks_[byte];
+  if (!ink.known) {
+    const QRectF box = QFontMetricsF(edit_->font()).boundingRect(Shown(byte));
+    const char alone = static_cast<char>(byte);
+    ink = {true, box.left(), box.right(), box.top(), box.bottom(), qRound(LineRun({&alone, 1}, edit_->font()).Ascent())};
+  }
+  return ink;
+}
+
+int LineTail::LineAscent(std::string_view text) const {
+  // The largest of its fonts' (a character may come from another font than
+  // the field's).
+  int ascent = edit_->fontMetrics().ascent();
+  for (const char byte : text) ascent = std::max(ascent, InkOf(static_cast<unsigned char>(byte)).ascent);
+  return ascent;
 }
 
 int LineTail::InkHeight(std::string_view text) const {
   if (text.empty()) return 0;
   qreal top = 0, bottom = 0;
   for (const char byte : text) {
-    Ink& ink = inks_[static_cast<unsigned char>(byte)];
-    if (!ink.known) {
-      const QRectF box = QFontMetricsF(edit_->font()).boundingRect(Shown(static_cast<unsigned char>(byte)));
-      ink = {true, box.top(), box.bottom()};
-    }
+    const Ink& ink = InkOf(static_cast<unsigned char>(byte));
     top = std::min(top, ink.top);
     bottom = std::max(bottom, ink.bottom);
   }
@@ -74,49 +140,177 @@ int LineTail::InkHeight(std::string_view text) const {
 qreal LineTail::Before(std::string_view text, std::size_t count) const {
   if (count < known_.count) known_ = {};
   for (; known_.count < count; ++known_.count) {
-    const auto byte = static_cast<unsigned char>(text[known_.count]);
-    qreal& advance = exactAdvances_[byte];
-    if (advance == 0) advance = QFontMetricsF(edit_->font()).horizontalAdvance(Shown(byte));
-    known_.width += advance;
+    known_.width += ExactAdvance(static_cast<unsigned char>(text[known_.count]));
   }
   return known_.width;
 }
 
-void LineTail::Paint(std::string_view text) const {
+LineTail::Look LineTail::LookNow(const QStyleOptionFrame& panel, const QRect& area) const {
+  const QPalette& palette = edit_->palette();
+  return {area, edit_->devicePixelRatioF(), palette.cacheKey(), static_cast<int>(palette.currentColorGroup()),
+          edit_->style(), static_cast<unsigned>(panel.state)};
+}
+
+void LineTail::DrawRun(QPainter& painter, const LineRun& run, qreal start, const Picture& picture) const {
+  painter.setPen(edit_->palette().text().color());
+  run.Draw(painter, QPointF(picture.origin + start, picture.baseline));
+}
+
+void LineTail::Paint(std::string_view text, const QRect& exposed) const {
   QPainter painter(edit_);
   const QStyleOptionFrame panel = edit_->FrameOption();
-  edit_->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, edit_);
-  const QRect contents = ContentsOf(*edit_, panel);
-  painter.setClipRect(contents);
+  const Look look = LookNow(panel, ContentsOf(*edit_, panel));
+  // The text area's picture holds the panel under the text.
+  if (!look.area.contains(exposed)) edit_->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, edit_);
+  const bool grew = std::exchange(grew_, false);
+  if (!(grew && pictured_ && Update(text, look))) pictured_ = Draw(text, panel, look);
+  if (pictured_) {
+    painter.drawImage(look.area.topLeft(), picture_.image);
+    return;
+  }
+  if (look.area.contains(exposed)) edit_->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, edit_);
+  // A panel that shows through: the text drawn straight onto it.
+  painter.setClipRect(look.area);
+  DrawRun(painter, LineRun(text.substr(picture_.from), edit_->font()), Before(text, picture_.from), picture_);
+}
 
-  const std::size_t from = FirstShown(text, contents.width());
-  QString shown = ToQt(AnsiString(text.substr(from)));
-  for (QChar& character : shown)
-    if (character.unicode() < 0x20 && character != u'\t') character = u' ';
-  QTextLayout layout(shown, edit_->font());
-  QTextOption option;
-  option.setTextDirection(Qt::LeftToRight);
-  option.setFlags(QTextOption::IncludeTrailingSpaces);
-  layout.setTextOption(option);
-  layout.beginLayout();
-  const QTextLine line = layout.createLine();
-  layout.endLayout();
-
+bool LineTail::Draw(std::string_view text, const QStyleOptionFrame& panel, const Look& look) const {
+  Picture& p = picture_;
+  p.look = look;
+  const QRect& area = look.area;
+  p.from = FirstShown(text, area.width());
+  p.size = text.size();
+  const LineRun run(text.substr(p.from), edit_->font());
+  const std::size_t count = p.size - p.from;
+  const qreal before = Before(text, p.from);
+  p.starts.resize(count);
+  for (std::size_t i = 0; i < count; ++i) p.starts[i] = before + run.X(i);
+  p.end = before + run.X(count);
   // Centred as the widget centres it: by the taller of the font's height and
-  // the ink of the characters.
-  const QFontMetrics metrics = edit_->fontMetrics();
-  const int height = std::max(metrics.height(), InkHeight(text.substr(from)));
-  const QRect lineRect(contents.x() + kHorizontalMargin, contents.y() + (contents.height() - height + 1) / 2,
-                       contents.width() - 2 * kHorizontalMargin, height);
-  // Left-aligned while the whole text fits; else its end, where the caret
-  // stands, at the right edge, as the widget scrolls to keep the caret in view.
+  // the ink of the characters. Left-aligned while the whole text fits; else
+  // its end, where the caret stands, at the right edge, as the widget scrolls
+  // to keep the caret in view.
+  p.height = std::max(edit_->fontMetrics().height(), InkHeight(text.substr(p.from)));
+  p.top = area.y() + (area.height() - p.height + 1) / 2;
+  // The widget moves the line's top up by what its ascent exceeds the field
+  // font's, to keep the baseline where it was.
+  p.ascent = LineAscent(text.substr(p.from));
+  p.baseline = p.top - (p.ascent - edit_->fontMetrics().ascent());
+  const int left = area.x() + kHorizontalMargin;
+  const int width = area.width() - 2 * kHorizontalMargin;
+  p.origin = p.from == 0 && qRound(p.end) + 1 <= width ? left : left + width - 1 - qRound(p.end);
+
+  p.panel = QImage(area.size() * look.ratio, QImage::Format_ARGB32_Premultiplied);
+  p.panel.setDevicePixelRatio(look.ratio);
+  p.panel.fill(Qt::transparent);
+  {
+    QPainter onPanel(&p.panel);
+    onPanel.translate(-area.topLeft());
+    edit_->style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &onPanel, edit_);
+  }
+  for (int y = 0; y < p.panel.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(p.panel.constScanLine(y));
+    if (std::any_of(row, row + p.panel.width(), [](QRgb pixel) { return qAlpha(pixel) != 255; })) return false;
+  }
+  // The rows along which the panel is one colour: there the text may move
+  // over it (not across a frame's corners).
+  p.flatRows.resize(static_cast<std::size_t>(p.panel.height()));
+  for (int y = 0; y < p.panel.height(); ++y) {
+    const auto* row = reinterpret_cast<const QRgb*>(p.panel.constScanLine(y));
+    p.flatRows[static_cast<std::size_t>(y)] =
+        std::all_of(row, row + p.panel.width(), [&](QRgb pixel) { return pixel == row[0]; });
+  }
+  p.image = p.panel.copy();
+  QPainter onImage(&p.image);
+  onImage.translate(-area.topLeft());
+  DrawRun(onImage, run, before, p);
+  return true;
+}
+
+bool LineTail::Update(std::string_view text, const Look& look) const {
+  Picture& p = picture_;
+  const QRect& area = look.area;
+  if (!(look == p.look) || look.ratio != 1 || text.size() <= p.size || p.starts.empty()) return false;
+  const std::size_t from = FirstShown(text, area.width());
+  if (from < p.from || from >= p.size) return false;
+  if (std::max(edit_->fontMetrics().height(), InkHeight(text.substr(from))) != p.height ||
+      LineAscent(text.substr(from)) != p.ascent)
+    return false;
+  // The characters that went out of the run must have stood at their own
+  // advances, where a fresh draw puts the rest of them.
   const qreal before = Before(text, from);
-  const qreal x = from == 0 && qRound(line.naturalTextWidth()) + 1 <= lineRect.width()
-                      ? lineRect.x()
-                      : lineRect.right() - qRound(before + line.cursorToX(static_cast<int>(shown.size()))) + before;
-  const int y = lineRect.y() - (qRound(line.ascent()) - metrics.ascent());
-  painter.setPen(edit_->palette().text().color());
-  layout.draw(&painter, QPointF(x, y), {}, contents);
+  if (std::abs(before - p.starts[from - p.from]) > kSame) return false;
+
+  // The old characters keep their places; the new ones follow the last of
+  // them, laid out with it for the pair's kerning.
+  std::vector<qreal> starts(p.starts.begin() + static_cast<std::ptrdiff_t>(from - p.from), p.starts.end());
+  const LineRun tail(text.substr(p.size - 1), edit_->font());
+  const qreal last = starts.back();
+  const std::size_t added = text.size() - p.size;
+  for (std::size_t i = 1; i <= added; ++i) starts.push_back(last + tail.X(i));
+  const qreal end = last + tail.X(added + 1);
+  const int left = area.x() + kHorizontalMargin;
+  const int width = area.width() - 2 * kHorizontalMargin;
+  const int origin = from == 0 && qRound(end) + 1 <= width ? left : left + width - 1 - qRound(end);
+  const int shift = p.origin - origin;  // pixels to the left
+  if (shift < 0) return false;
+
+  // Drawn again: the new characters, and from there back any whose ink
+  // reaches the columns where the ones drawn again have theirs; a column more
+  // either side for the rounding of glyph positions.
+  const auto at = [&](std::size_t i) { return starts[i - from]; };
+  const auto inkOf = [&](std::size_t i) -> const Ink& { return InkOf(static_cast<unsigned char>(text[i])); };
+  const auto leftColumn = [&](std::size_t i) { return static_cast<int>(std::floor(origin + at(i) + inkOf(i).left)) - 1; };
+  const auto rightColumn = [&](std::size_t i) { return static_cast<int>(std::ceil(origin + at(i) + inkOf(i).right)) + 1; };
+  std::size_t first = p.size;
+  int clearFrom = leftColumn(first);
+  for (std::size_t i = first; i < text.size(); ++i) clearFrom = std::min(clearFrom, leftColumn(i));
+  for (std::size_t i = from; i < first;) {
+    if (rightColumn(i) < clearFrom) {
+      ++i;
+      continue;
+    }
+    for (std::size_t j = i; j < first; ++j) clearFrom = std::min(clearFrom, leftColumn(j));
+    first = i;
+    i = from;
+  }
+  const int clear = clearFrom - area.x();  // in the picture
+  if (clear < 0 || clear > area.width() - shift) return false;
+  // The rows the glyphs' ink may cover: the panel must be one colour along
+  // each of them, for the text to move over it.
+  qreal inkTop = 0, inkBottom = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    inkTop = std::min(inkTop, inkOf(i).top);
+    inkBottom = std::max(inkBottom, inkOf(i).bottom);
+  }
+  const int baseline = p.baseline - area.y() + p.ascent;
+  const int top = std::max(0, static_cast<int>(std::floor(baseline + inkTop)) - 1);
+  const int bottom = std::min(p.image.height() - 1, static_cast<int>(std::ceil(baseline + inkBottom)) + 1);
+  for (int y = top; y <= bottom; ++y)
+    if (!p.flatRows[static_cast<std::size_t>(y)]) return false;
+
+  // The text moved left, the panel put back from `clear` on, and the
+  // characters drawn there again: with the run laid out above when it holds
+  // them all (its first, old character's ink lies left of `clear`).
+  const int w = p.image.width();
+  for (int y = top; y <= bottom; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(p.image.scanLine(y));
+    const auto* panelRow = reinterpret_cast<const QRgb*>(p.panel.constScanLine(y));
+    std::memmove(row, row + shift, static_cast<std::size_t>(w - shift) * sizeof(QRgb));
+    std::memcpy(row + clear, panelRow + clear, static_cast<std::size_t>(w - clear) * sizeof(QRgb));
+  }
+  const qreal firstStart = at(first);
+  p.from = from;
+  p.size = text.size();
+  p.starts = std::move(starts);
+  p.end = end;
+  p.origin = origin;
+  QPainter onImage(&p.image);
+  onImage.translate(-area.topLeft());
+  onImage.setClipRect(QRect(area.x() + clear, area.y(), area.width() - clear, area.height()));
+  if (first + 1 >= p.size - added) DrawRun(onImage, tail, last, p);
+  else DrawRun(onImage, LineRun(text.substr(first), edit_->font()), firstStart, p);
+  return true;
 }
 
 }  // namespace forms

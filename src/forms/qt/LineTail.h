@@ -7,14 +7,27 @@
 // again at every paint. Where glyphs stand at fractions of a pixel, each keeps
 // its place within the whole text's run, so that the letters keep their
 // shapes as the text scrolls.
+//
+// The text area is kept as a picture. Painted after the text grew at its end,
+// it is that picture moved left by whole pixels, with the new letters drawn
+// at its end (and those before them whose ink reaches that far); any other
+// paint draws it afresh.
+#include <QFont>
+#include <QImage>
 #include <QRect>
 #include <QtGlobal>
 #include <array>
 #include <string_view>
+#include <vector>
+
+class QPainter;
+class QStyle;
+class QStyleOptionFrame;
 
 namespace forms {
 
 class LineEdit;
+class LineRun;  // characters laid out on a line
 
 class LineTail {
  public:
@@ -26,38 +39,78 @@ class LineTail {
   bool CanShow(std::string_view text) const;
   // Where the text goes: what a change of the text repaints.
   QRect Area() const;
-  // Paints the field showing the end of `text`, in the widget's paint event.
-  void Paint(std::string_view text) const;
+  // Paints the field showing the end of `text`, in the widget's paint event
+  // for its `exposed` rectangle.
+  void Paint(std::string_view text, const QRect& exposed) const;
+  // The text grew at its end since it was last painted.
+  void Grew() const { grew_ = true; }
 
   // The width of one character, in the field's font, rounded as the widget
   // lays it out.
   int Advance(unsigned char byte) const;
   // The text changed otherwise than at its end.
-  void Restart() const { known_ = {}; }
+  void Restart() const;
   // The font changed: what was measured is measured again.
-  void Forget() {
-    advances_.fill(0);
-    exactAdvances_.fill(0);
-    inks_.fill({});
-    Restart();
-  }
+  void Forget();
 
  private:
+  // What a character's glyph covers, from its origin on the baseline.
+  struct Ink {
+    bool known = false;
+    qreal left = 0, right = 0, top = 0, bottom = 0;
+    int ascent = 0;  // of a line of it alone
+  };
+  // What decides the picture beyond the text itself and the font (whose
+  // change makes the line forget all it measured).
+  struct Look {
+    QRect area;
+    qreal ratio = 1;
+    qint64 palette = 0;
+    int colourGroup = 0;
+    const QStyle* style = nullptr;
+    unsigned state = 0;
+    bool operator==(const Look&) const = default;
+  };
+  // The text area's picture and where its letters stand, in pixels from the
+  // text's start; on the screen at `origin` plus that.
+  struct Picture {
+    Look look;
+    QImage image;       // panel and text
+    QImage panel;       // the panel alone
+    std::size_t from = 0, size = 0;  // the characters laid out
+    std::vector<qreal> starts;       // of each of them
+    qreal end = 0;                   // where the last one ends
+    int origin = 0;
+    int top = 0;        // of the line's box
+    int height = 0;     // the box's height
+    int ascent = 0;     // the line's
+    int baseline = 0;   // where the run is drawn: its line's top
+    std::vector<bool> flatRows;  // the panel one colour along the row
+  };
+
   // Where the characters from which the field is filled start: far enough
   // left for the first shown glyph's ink, however it overhangs.
   std::size_t FirstShown(std::string_view text, int width) const;
+  qreal ExactAdvance(unsigned char byte) const;
+  const Ink& InkOf(unsigned char byte) const;
   // How tall the ink of the characters is, from the highest to the lowest.
   int InkHeight(std::string_view text) const;
   // The width of the text's first `count` characters, one by one.
   qreal Before(std::string_view text, std::size_t count) const;
+  Look LookNow(const QStyleOptionFrame& panel, const QRect& area) const;
+  // Draws the picture afresh; false where the panel under the text is not
+  // opaque, and the text is to be drawn straight onto the field.
+  bool Draw(std::string_view text, const QStyleOptionFrame& panel, const Look& look) const;
+  // Brings the picture up to the grown text; false where it cannot.
+  bool Update(std::string_view text, const Look& look) const;
+  // Draws characters laid out, the first at `start`.
+  void DrawRun(QPainter& painter, const LineRun& run, qreal start, const Picture& picture) const;
+  // The ascent of a line of the characters.
+  int LineAscent(std::string_view text) const;
 
   LineEdit* edit_;
   mutable std::array<int, 256> advances_{};         // 0: not measured yet
   mutable std::array<qreal, 256> exactAdvances_{};  // the same, unrounded
-  struct Ink {
-    bool known = false;
-    qreal top = 0, bottom = 0;  // from the baseline, downwards
-  };
   mutable std::array<Ink, 256> inks_{};
   // How wide the characters before some position are: the text only grows
   // while the line paints it, and so does the position where it is painted from.
@@ -66,6 +119,9 @@ class LineTail {
     qreal width = 0;
   };
   mutable Known known_;
+  mutable Picture picture_;
+  mutable bool pictured_ = false;  // picture_ shows the text as last painted
+  mutable bool grew_ = false;
 };
 
 }  // namespace forms

@@ -93,6 +93,7 @@ void LongLine::Appended(int oldSize) {
   QRect changed = edit_->rect();
   if (!edit_->hasFocus() && tail_.CanShow(Whole())) {
     resting_ = true;
+    tail_.Grew();
     changed = tail_.Area();
     edit_->update(changed);
   } else if (resting_ || oldEnd != oldSize || oldSize > size || partPx_ + Distance(oldEnd, size) > Margin() + kGrowth) {
@@ -112,9 +113,9 @@ void LongLine::Appended(int oldSize) {
   KeyAnswer::LineGrew(edit_, changed);
 }
 
-bool LongLine::Paint() {
+bool LongLine::Paint(const QRect& exposed) {
   if (!resting_) return false;
-  tail_.Paint(Whole());
+  tail_.Paint(Whole(), exposed);
   return true;
 }
 

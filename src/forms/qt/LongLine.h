@@ -22,6 +22,7 @@
 
 class QLineEdit;
 class QPoint;
+class QRect;
 
 namespace forms {
 
@@ -66,8 +67,9 @@ class LongLine : public QObject {
 
   // Whether the line paints the field, the widget's text left as it was.
   bool Resting() const { return resting_; }
-  // In the widget's paint event: whether the line painted the field itself.
-  bool Paint();
+  // In the widget's paint event for its `exposed` rectangle: whether the
+  // line painted the field itself.
+  bool Paint(const QRect& exposed);
   // The widget is given its part again, where the line painted the field;
   // with `painted`, the widget paints it now, so that what it knows of where
   // its text stands on the screen is true before it maps a point to a

@@ -159,7 +159,7 @@ QStyleOptionFrame LineEdit::FrameOption() const {
 }
 
 void LineEdit::paintEvent(QPaintEvent* event) {
-  if (longLine.isNull() || !longLine->Paint()) QLineEdit::paintEvent(event);
+  if (longLine.isNull() || !longLine->Paint(event->rect())) QLineEdit::paintEvent(event);
 }
 
 void Label::SetText(const QString& text) {
