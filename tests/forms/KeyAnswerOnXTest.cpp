@@ -1,6 +1,7 @@
 // On a real X server (run by on_private_x.py), where Qt shares the window's
-// image with the server: a key's answer makes no round trip to the server
-// once the loop has been idle since the key before, and what the window shows,
+// image with the server: a key's typed line is sent without a round trip to
+// the server, the rest of its answer too once the loop has been idle since
+// the key before; and what the window shows,
 // and the backing store holds, is what a full repaint of it shows.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -110,6 +111,7 @@ class KeyAnswerOnX : public FormsTest {
     const int made = firstPut - before;
     firstPut = 0;
     QTest::sendKeyEvent(QTest::Release, key, Qt::Key_F, QString(QChar(u'a' + i % 26)), Qt::NoModifier);
+    roundTrips = inputFocusRequests - before;
     return made;
   }
 
@@ -132,18 +134,25 @@ class KeyAnswerOnX : public FormsTest {
 
   TestForm* form = nullptr;
   int keys = 0;
+  mutable int roundTrips = 0;  // made by the last key pressed, in all
 };
 
-TEST_F(KeyAnswerOnX, AKeyAfterIdleTimeMakesNoRoundTripToTheServer) {
+TEST_F(KeyAnswerOnX, AKeysLineIsSentWithoutARoundTripToTheServer) {
   Open(false);
   ASSERT_FALSE(HasFatalFailure());
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
   // Keys in a quick succession, no idle time between them: the server is
-  // still to be waited for after the first (and the count sees Qt wait).
+  // still waited for at each (the count sees Qt wait), but once the typed
+  // line has been sent; after idle time, not at all.
   Press(0);
-  int withoutIdle = 0;
-  for (int i = 1; i < 6; ++i) withoutIdle += Press(i);
-  EXPECT_EQ(withoutIdle, 5);
+  int beforeTheLine = 0;
+  int all = 0;
+  for (int i = 1; i < 6; ++i) {
+    beforeTheLine += Press(i);
+    all += roundTrips;
+  }
+  EXPECT_EQ(beforeTheLine, 0);
+  EXPECT_EQ(all, 5);
   for (int i = 6; i < 40; ++i) {
     QCoreApplication::processEvents();
     EXPECT_EQ(Press(i), 0) << "key " << i;

@@ -53,6 +53,24 @@ KeyAnswer::~KeyAnswer() {
   if (!line_.isNull()) WaitForServerWhenIdle(line_);
 }
 
+bool KeyAnswer::ShowAlone(QWidget* line, const QRect& changed) {
+  // Platforms whose backing store is an image in this process, sent by flush.
+  static const bool ownsImage = QGuiApplication::platformName() == QLatin1String("xcb") ||
+                                QGuiApplication::platformName() == QLatin1String("offscreen");
+  if (current == nullptr || current->shown_ || !ownsImage || !line->isVisible()) return false;
+  QWidget* window = line->window();
+  QBackingStore* store = window->backingStore();
+  if (store == nullptr || window->windowHandle() == nullptr || !window->windowHandle()->isExposed()) return false;
+  current->shown_ = true;
+  current->line_ = line;
+  const QRect at(line->mapTo(window, changed.topLeft()), changed.size());
+  store->beginPaint(at);
+  line->render(store->paintDevice(), at.topLeft(), QRegion(changed), {});
+  store->endPaint();
+  store->flush(at);
+  return true;
+}
+
 void KeyAnswer::LineGrew(QWidget* line, const QRect& changed) {
   if (current == nullptr || current->shown_) return;
   current->shown_ = true;

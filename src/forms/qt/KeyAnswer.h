@@ -3,8 +3,9 @@
 // key's handler changes several controls, and the event loop would paint them
 // all together once it returns, after the key's release and whatever else is
 // queued. Instead, the first read-only line that grows during the handler (the
-// typed line, with whatever else has changed until then, such as the count of
-// the key just pressed) is painted and sent to the screen at once; and as the
+// typed line) is painted and sent to the screen at once: where the window's
+// backing store can be painted into directly, the line alone, as nothing
+// else is; elsewhere with whatever else has changed until then. As the
 // handler returns, the rest of what it changed follows, before anything else.
 #include <QPointer>
 
@@ -21,9 +22,12 @@ class KeyAnswer {
   KeyAnswer(const KeyAnswer&) = delete;
   KeyAnswer& operator=(const KeyAnswer&) = delete;
 
-  // A read-only line has grown, in its `changed` rectangle: the first one in
-  // a key's handler is shown now.
+  // A read-only line has grown, in its `changed` rectangle, which is to be
+  // repainted: the first one in a key's handler is shown now.
   static void LineGrew(QWidget* line, const QRect& changed);
+  // The same for a line that paints `changed` opaquely and is not marked for
+  // repainting there: whether it was shown alone; if not, the caller marks it.
+  static bool ShowAlone(QWidget* line, const QRect& changed);
 
  private:
   KeyAnswer* outer_;

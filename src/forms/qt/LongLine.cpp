@@ -95,7 +95,7 @@ void LongLine::Appended(int oldSize) {
     resting_ = true;
     tail_.Grew();
     changed = tail_.Area();
-    edit_->update(changed);
+    if (!KeyAnswer::ShowAlone(edit_, changed)) edit_->update(changed);
   } else if (resting_ || oldEnd != oldSize || oldSize > size || partPx_ + Distance(oldEnd, size) > Margin() + kGrowth) {
     // A part that did not reach the old end, or has grown past what the
     // field shows by a few characters, is cut afresh at the end: the field
