@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPointer>
 #include <QSurfaceFormat>
 #include <QTimer>
@@ -53,7 +54,7 @@ KeyAnswer::~KeyAnswer() {
   if (!line_.isNull()) WaitForServerWhenIdle(line_);
 }
 
-bool KeyAnswer::ShowAlone(QWidget* line, const QRect& changed) {
+bool KeyAnswer::ShowAlone(QWidget* line, const QRect& changed, const std::function<void(QPainter&)>& paint) {
   // Platforms whose backing store is an image in this process, sent by flush.
   static const bool ownsImage = QGuiApplication::platformName() == QLatin1String("xcb") ||
                                 QGuiApplication::platformName() == QLatin1String("offscreen");
@@ -63,9 +64,15 @@ bool KeyAnswer::ShowAlone(QWidget* line, const QRect& changed) {
   if (store == nullptr || window->windowHandle() == nullptr || !window->windowHandle()->isExposed()) return false;
   current->shown_ = true;
   current->line_ = line;
-  const QRect at(line->mapTo(window, changed.topLeft()), changed.size());
+  const QPoint origin = line->mapTo(window, QPoint());
+  const QRect at = changed.translated(origin);
   store->beginPaint(at);
-  line->render(store->paintDevice(), at.topLeft(), QRegion(changed), {});
+  {
+    QPainter painter(store->paintDevice());
+    painter.translate(origin);
+    painter.setClipRect(changed);
+    paint(painter);
+  }
   store->endPaint();
   store->flush(at);
   return true;

@@ -8,7 +8,9 @@
 // else is; elsewhere with whatever else has changed until then. As the
 // handler returns, the rest of what it changed follows, before anything else.
 #include <QPointer>
+#include <functional>
 
+class QPainter;
 class QRect;
 class QWidget;
 
@@ -25,9 +27,10 @@ class KeyAnswer {
   // A read-only line has grown, in its `changed` rectangle, which is to be
   // repainted: the first one in a key's handler is shown now.
   static void LineGrew(QWidget* line, const QRect& changed);
-  // The same for a line that paints `changed` opaquely and is not marked for
+  // The same for a line that `paint`s its `changed` rectangle opaquely, by
+  // itself, with a painter in its own coordinates, and is not marked for
   // repainting there: whether it was shown alone; if not, the caller marks it.
-  static bool ShowAlone(QWidget* line, const QRect& changed);
+  static bool ShowAlone(QWidget* line, const QRect& changed, const std::function<void(QPainter&)>& paint);
 
  private:
   KeyAnswer* outer_;

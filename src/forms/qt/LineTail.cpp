@@ -156,8 +156,7 @@ void LineTail::DrawRun(QPainter& painter, const LineRun& run, qreal start, const
   run.Draw(painter, QPointF(picture.origin + start, picture.baseline));
 }
 
-void LineTail::Paint(std::string_view text, const QRect& exposed) const {
-  QPainter painter(edit_);
+void LineTail::Paint(QPainter& painter, std::string_view text, const QRect& exposed) const {
   const QStyleOptionFrame panel = edit_->FrameOption();
   const Look look = LookNow(panel, ContentsOf(*edit_, panel));
   // The text area's picture holds the panel under the text.

@@ -39,9 +39,9 @@ class LineTail {
   bool CanShow(std::string_view text) const;
   // Where the text goes: what a change of the text repaints.
   QRect Area() const;
-  // Paints the field showing the end of `text`, in the widget's paint event
-  // for its `exposed` rectangle.
-  void Paint(std::string_view text, const QRect& exposed) const;
+  // Paints the field's `exposed` rectangle showing the end of `text`, with a
+  // painter in the widget's coordinates.
+  void Paint(QPainter& painter, std::string_view text, const QRect& exposed) const;
   // The text grew at its end since it was last painted.
   void Grew() const { grew_ = true; }
 

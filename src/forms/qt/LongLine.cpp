@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <algorithm>
 
 #include "FrameCache.h"
@@ -95,7 +96,8 @@ void LongLine::Appended(int oldSize) {
     resting_ = true;
     tail_.Grew();
     changed = tail_.Area();
-    if (!KeyAnswer::ShowAlone(edit_, changed)) edit_->update(changed);
+    const auto paint = [this, changed](QPainter& painter) { tail_.Paint(painter, Whole(), changed); };
+    if (!KeyAnswer::ShowAlone(edit_, changed, paint)) edit_->update(changed);
   } else if (resting_ || oldEnd != oldSize || oldSize > size || partPx_ + Distance(oldEnd, size) > Margin() + kGrowth) {
     // A part that did not reach the old end, or has grown past what the
     // field shows by a few characters, is cut afresh at the end: the field
@@ -115,7 +117,8 @@ void LongLine::Appended(int oldSize) {
 
 bool LongLine::Paint(const QRect& exposed) {
   if (!resting_) return false;
-  tail_.Paint(Whole(), exposed);
+  QPainter painter(edit_);
+  tail_.Paint(painter, Whole(), exposed);
   return true;
 }
 
