@@ -18,6 +18,7 @@
 
 #include "TestForm.h"
 #include "support/ActiveWindow.h"
+#include "support/FirstDifference.h"
 
 namespace {
 
@@ -64,16 +65,6 @@ extern "C" xcb_void_cookie_t xcb_shm_put_image(xcb_connection_t* c, xcb_drawable
 }
 
 namespace {
-
-// The first pixel that differs, for the failure message; empty when none.
-QString FirstDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return QStringLiteral("sizes differ");
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y))
-        return QStringLiteral("at %1, %2: %3 against %4").arg(x).arg(y).arg(a.pixel(x, y), 0, 16).arg(b.pixel(x, y), 0, 16);
-  return {};
-}
 
 // The standard form whose key A answers as the trainer's keys do: the count
 // first, then the typed line grows.

@@ -6,6 +6,7 @@
 #include <QWindow>
 
 #include "ExerciseFixture.h"
+#include "support/FirstDifference.h"
 
 namespace {
 
@@ -17,16 +18,6 @@ QImage Shown() {
 
 // The window painted afresh from scratch.
 QImage Repainted() { return Form1->Window()->grab().toImage().convertToFormat(QImage::Format_RGB32); }
-
-// The first pixel that differs, for the failure message.
-QString FirstDifference(const QImage& a, const QImage& b) {
-  if (a.size() != b.size()) return QStringLiteral("sizes differ");
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x)
-      if (a.pixel(x, y) != b.pixel(x, y))
-        return QStringLiteral("at %1, %2: %3 against %4").arg(x).arg(y).arg(a.pixel(x, y), 0, 16).arg(b.pixel(x, y), 0, 16);
-  return {};
-}
 
 }  // namespace
 

@@ -151,6 +151,12 @@ LineTail::Look LineTail::LookNow(const QStyleOptionFrame& panel, const QRect& ar
           edit_->style(), static_cast<unsigned>(panel.state)};
 }
 
+int LineTail::Origin(const QRect& area, bool fromStart, qreal end) {
+  const int left = area.x() + kHorizontalMargin;
+  const int width = area.width() - 2 * kHorizontalMargin;
+  return fromStart && qRound(end) + 1 <= width ? left : left + width - 1 - qRound(end);
+}
+
 void LineTail::DrawRun(QPainter& painter, const LineRun& run, qreal start, const Picture& picture) const {
   painter.setPen(edit_->palette().text().color());
   run.Draw(painter, QPointF(picture.origin + start, picture.baseline));
@@ -184,20 +190,15 @@ bool LineTail::Draw(std::string_view text, const QStyleOptionFrame& panel, const
   const qreal before = Before(text, p.from);
   p.starts.resize(count);
   for (std::size_t i = 0; i < count; ++i) p.starts[i] = before + run.X(i);
-  p.end = before + run.X(count);
   // Centred as the widget centres it: by the taller of the font's height and
-  // the ink of the characters. Left-aligned while the whole text fits; else
-  // its end, where the caret stands, at the right edge, as the widget scrolls
-  // to keep the caret in view.
+  // the ink of the characters.
   p.height = std::max(edit_->fontMetrics().height(), InkHeight(text.substr(p.from)));
   p.top = area.y() + (area.height() - p.height + 1) / 2;
   // The widget moves the line's top up by what its ascent exceeds the field
   // font's, to keep the baseline where it was.
   p.ascent = LineAscent(text.substr(p.from));
   p.baseline = p.top - (p.ascent - edit_->fontMetrics().ascent());
-  const int left = area.x() + kHorizontalMargin;
-  const int width = area.width() - 2 * kHorizontalMargin;
-  p.origin = p.from == 0 && qRound(p.end) + 1 <= width ? left : left + width - 1 - qRound(p.end);
+  p.origin = Origin(area, p.from == 0, before + run.X(count));
 
   p.panel = QImage(area.size() * look.ratio, QImage::Format_ARGB32_Premultiplied);
   p.panel.setDevicePixelRatio(look.ratio);
@@ -248,9 +249,7 @@ bool LineTail::Update(std::string_view text, const Look& look) const {
   const std::size_t added = text.size() - p.size;
   for (std::size_t i = 1; i <= added; ++i) starts.push_back(last + tail.X(i));
   const qreal end = last + tail.X(added + 1);
-  const int left = area.x() + kHorizontalMargin;
-  const int width = area.width() - 2 * kHorizontalMargin;
-  const int origin = from == 0 && qRound(end) + 1 <= width ? left : left + width - 1 - qRound(end);
+  const int origin = Origin(area, from == 0, end);
   const int shift = p.origin - origin;  // pixels to the left
   if (shift < 0) return false;
 
@@ -302,7 +301,6 @@ bool LineTail::Update(std::string_view text, const Look& look) const {
   p.from = from;
   p.size = text.size();
   p.starts = std::move(starts);
-  p.end = end;
   p.origin = origin;
   QPainter onImage(&p.image);
   onImage.translate(-area.topLeft());

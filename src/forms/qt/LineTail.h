@@ -79,7 +79,6 @@ class LineTail {
     QImage panel;       // the panel alone
     std::size_t from = 0, size = 0;  // the characters laid out
     std::vector<qreal> starts;       // of each of them
-    qreal end = 0;                   // where the last one ends
     int origin = 0;
     int top = 0;        // of the line's box
     int height = 0;     // the box's height
@@ -103,6 +102,11 @@ class LineTail {
   bool Draw(std::string_view text, const QStyleOptionFrame& panel, const Look& look) const;
   // Brings the picture up to the grown text; false where it cannot.
   bool Update(std::string_view text, const Look& look) const;
+  // Where the text's start stands in the `area`, for text that ends at `end`,
+  // laid out `fromStart`: left-aligned while all of it fits; else its end,
+  // where the caret stands, at the right edge, as the widget scrolls to keep
+  // the caret in view.
+  static int Origin(const QRect& area, bool fromStart, qreal end);
   // Draws characters laid out, the first at `start`.
   void DrawRun(QPainter& painter, const LineRun& run, qreal start, const Picture& picture) const;
   // The ascent of a line of the characters.
