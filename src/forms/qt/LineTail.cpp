@@ -87,6 +87,7 @@ void LineTail::Forget() {
   advances_.fill(0);
   exactAdvances_.fill(0);
   inks_.fill({});
+  field_ = {};
   Restart();
 }
 
@@ -102,40 +103,41 @@ std::size_t LineTail::FirstShown(std::string_view text, int width) const {
   return from;
 }
 
-qreal LineTail::ExactAdvance(unsigned char byte) const {
-  qreal& advance = exactAdvances_[byte];
-  if (advance == 0) advance = QFontMetricsF(edit_->font()).horizontalAdvance(Shown(byte));
-  return advance;
+qreal LineTail::MeasureExactAdvance(unsigned char byte) const {
+  return exactAdvances_[byte] = QFontMetricsF(edit_->font()).horizontalAdvance(Shown(byte));
 }
 
-const LineTail::Ink& LineTail::InkOf(unsigned char byte) const {
-  Ink& ink = inks_[byte];
-  if (!ink.known) {
-    const QRectF box = QFontMetricsF(edit_->font()).boundingRect(Shown(byte));
-    const char alone = static_cast<char>(byte);
-    ink = {true, box.left(), box.right(), box.top(), box.bottom(), qRound(LineRun({&alone, 1}, edit_->font()).Ascent())};
+const LineTail::Ink& LineTail::MeasureInk(unsigned char byte) const {
+  const QRectF box = QFontMetricsF(edit_->font()).boundingRect(Shown(byte));
+  const char alone = static_cast<char>(byte);
+  return inks_[byte] = {true, box.left(), box.right(), box.top(), box.bottom(),
+                        qRound(LineRun({&alone, 1}, edit_->font()).Ascent())};
+}
+
+const LineTail::FieldFont& LineTail::Field() const {
+  if (field_.height == 0) {
+    const QFontMetrics metrics = edit_->fontMetrics();
+    field_ = {metrics.height(), metrics.ascent()};
   }
-  return ink;
+  return field_;
 }
 
-int LineTail::LineAscent(std::string_view text) const {
-  // The largest of its fonts' (a character may come from another font than
-  // the field's).
-  int ascent = edit_->fontMetrics().ascent();
-  for (const char byte : text) ascent = std::max(ascent, InkOf(static_cast<unsigned char>(byte)).ascent);
-  return ascent;
-}
-
-int LineTail::InkHeight(std::string_view text) const {
-  if (text.empty()) return 0;
-  qreal top = 0, bottom = 0;
+LineTail::InkSpan LineTail::InkSpanOf(std::string_view text) const {
+  // A line's ascent is the largest of its fonts' (a character may come from
+  // another font than the field's).
+  InkSpan span;
+  span.ascent = Field().ascent;
   for (const char byte : text) {
     const Ink& ink = InkOf(static_cast<unsigned char>(byte));
-    top = std::min(top, ink.top);
-    bottom = std::max(bottom, ink.bottom);
+    span.top = std::min(span.top, ink.top);
+    span.bottom = std::max(span.bottom, ink.bottom);
+    span.right = std::max(span.right, ink.right);
+    span.ascent = std::max(span.ascent, ink.ascent);
   }
-  return qRound(bottom - top);
+  return span;
 }
+
+int LineTail::BoxHeight(const InkSpan& ink) const { return std::max(Field().height, qRound(ink.bottom - ink.top)); }
 
 qreal LineTail::Before(std::string_view text, std::size_t count) const {
   if (count < known_.count) known_ = {};
@@ -189,15 +191,18 @@ bool LineTail::Draw(std::string_view text, const QStyleOptionFrame& panel, const
   const std::size_t count = p.size - p.from;
   const qreal before = Before(text, p.from);
   p.starts.resize(count);
-  for (std::size_t i = 0; i < count; ++i) p.starts[i] = before + run.X(i);
-  // Centred as the widget centres it: by the taller of the font's height and
-  // the ink of the characters.
-  p.height = std::max(edit_->fontMetrics().height(), InkHeight(text.substr(p.from)));
+  p.rising = true;
+  for (std::size_t i = 0; i < count; ++i) {
+    p.starts[i] = before + run.X(i);
+    if (i > 0 && p.starts[i] < p.starts[i - 1]) p.rising = false;
+  }
+  const InkSpan ink = InkSpanOf(text.substr(p.from));
+  p.height = BoxHeight(ink);
   p.top = area.y() + (area.height() - p.height + 1) / 2;
   // The widget moves the line's top up by what its ascent exceeds the field
   // font's, to keep the baseline where it was.
-  p.ascent = LineAscent(text.substr(p.from));
-  p.baseline = p.top - (p.ascent - edit_->fontMetrics().ascent());
+  p.ascent = ink.ascent;
+  p.baseline = p.top - (p.ascent - Field().ascent);
   p.origin = Origin(area, p.from == 0, before + run.X(count));
 
   p.panel = QImage(area.size() * look.ratio, QImage::Format_ARGB32_Premultiplied);
@@ -227,15 +232,41 @@ bool LineTail::Draw(std::string_view text, const QStyleOptionFrame& panel, const
   return true;
 }
 
+LineTail::Redrawn LineTail::DrawnAgain(std::string_view text, std::size_t from, std::size_t size,
+                                       const std::vector<qreal>& starts, int origin, const InkSpan& ink,
+                                       bool rising) const {
+  // Where a character's ink reaches, a column more either side for the
+  // rounding of glyph positions.
+  const auto at = [&](std::size_t i) { return origin + starts[i - from]; };
+  const auto inkOf = [&](std::size_t i) -> const Ink& { return InkOf(static_cast<unsigned char>(text[i])); };
+  const auto leftColumn = [&](std::size_t i) { return static_cast<int>(std::floor(at(i) + inkOf(i).left)) - 1; };
+  const auto rightColumn = [&](std::size_t i) { return static_cast<int>(std::ceil(at(i) + inkOf(i).right)) + 1; };
+  // The farthest right that the ink of the character at `i`, or of one
+  // before it, may reach: none starts further right, nor has wider ink.
+  const auto reachBefore = [&](std::size_t i) { return static_cast<int>(std::ceil(at(i) + ink.right)) + 1; };
+
+  Redrawn drawn{size, leftColumn(size)};
+  for (std::size_t i = size + 1; i < text.size(); ++i) drawn.clearFrom = std::min(drawn.clearFrom, leftColumn(i));
+  // Back from the last old character: one whose ink reaches a cleared column
+  // is drawn again whole, and so are those after it, their columns cleared
+  // too; no glyph is ever drawn in two parts.
+  for (std::size_t i = drawn.first; i-- > from;) {
+    if (rising && reachBefore(i) < drawn.clearFrom) break;
+    if (rightColumn(i) < drawn.clearFrom) continue;
+    for (std::size_t j = i; j < drawn.first; ++j) drawn.clearFrom = std::min(drawn.clearFrom, leftColumn(j));
+    drawn.first = i;
+  }
+  return drawn;
+}
+
 bool LineTail::Update(std::string_view text, const Look& look) const {
   Picture& p = picture_;
   const QRect& area = look.area;
   if (!(look == p.look) || look.ratio != 1 || text.size() <= p.size || p.starts.empty()) return false;
   const std::size_t from = FirstShown(text, area.width());
   if (from < p.from || from >= p.size) return false;
-  if (std::max(edit_->fontMetrics().height(), InkHeight(text.substr(from))) != p.height ||
-      LineAscent(text.substr(from)) != p.ascent)
-    return false;
+  const InkSpan ink = InkSpanOf(text.substr(from));
+  if (BoxHeight(ink) != p.height || ink.ascent != p.ascent) return false;
   // The characters that went out of the run must have stood at their own
   // advances, where a fresh draw puts the rest of them.
   const qreal before = Before(text, from);
@@ -243,47 +274,29 @@ bool LineTail::Update(std::string_view text, const Look& look) const {
 
   // The old characters keep their places; the new ones follow the last of
   // them, laid out with it for the pair's kerning.
-  std::vector<qreal> starts(p.starts.begin() + static_cast<std::ptrdiff_t>(from - p.from), p.starts.end());
+  std::vector<qreal>& starts = nextStarts_;
+  starts.assign(p.starts.begin() + static_cast<std::ptrdiff_t>(from - p.from), p.starts.end());
   const LineRun tail(text.substr(p.size - 1), edit_->font());
   const qreal last = starts.back();
   const std::size_t added = text.size() - p.size;
-  for (std::size_t i = 1; i <= added; ++i) starts.push_back(last + tail.X(i));
+  bool rising = p.rising;
+  for (std::size_t i = 1; i <= added; ++i) {
+    starts.push_back(last + tail.X(i));
+    rising = rising && starts.back() >= starts[starts.size() - 2];
+  }
   const qreal end = last + tail.X(added + 1);
   const int origin = Origin(area, from == 0, end);
   const int shift = p.origin - origin;  // pixels to the left
   if (shift < 0) return false;
 
-  // Drawn again: the new characters, and from there back any whose ink
-  // reaches the columns where the ones drawn again have theirs; a column more
-  // either side for the rounding of glyph positions.
-  const auto at = [&](std::size_t i) { return starts[i - from]; };
-  const auto inkOf = [&](std::size_t i) -> const Ink& { return InkOf(static_cast<unsigned char>(text[i])); };
-  const auto leftColumn = [&](std::size_t i) { return static_cast<int>(std::floor(origin + at(i) + inkOf(i).left)) - 1; };
-  const auto rightColumn = [&](std::size_t i) { return static_cast<int>(std::ceil(origin + at(i) + inkOf(i).right)) + 1; };
-  std::size_t first = p.size;
-  int clearFrom = leftColumn(first);
-  for (std::size_t i = first; i < text.size(); ++i) clearFrom = std::min(clearFrom, leftColumn(i));
-  for (std::size_t i = from; i < first;) {
-    if (rightColumn(i) < clearFrom) {
-      ++i;
-      continue;
-    }
-    for (std::size_t j = i; j < first; ++j) clearFrom = std::min(clearFrom, leftColumn(j));
-    first = i;
-    i = from;
-  }
+  const auto [first, clearFrom] = DrawnAgain(text, from, p.size, starts, origin, ink, rising);
   const int clear = clearFrom - area.x();  // in the picture
   if (clear < 0 || clear > area.width() - shift) return false;
   // The rows the glyphs' ink may cover: the panel must be one colour along
   // each of them, for the text to move over it.
-  qreal inkTop = 0, inkBottom = 0;
-  for (std::size_t i = from; i < text.size(); ++i) {
-    inkTop = std::min(inkTop, inkOf(i).top);
-    inkBottom = std::max(inkBottom, inkOf(i).bottom);
-  }
   const int baseline = p.baseline - area.y() + p.ascent;
-  const int top = std::max(0, static_cast<int>(std::floor(baseline + inkTop)) - 1);
-  const int bottom = std::min(p.image.height() - 1, static_cast<int>(std::ceil(baseline + inkBottom)) + 1);
+  const int top = std::max(0, static_cast<int>(std::floor(baseline + ink.top)) - 1);
+  const int bottom = std::min(p.image.height() - 1, static_cast<int>(std::ceil(baseline + ink.bottom)) + 1);
   for (int y = top; y <= bottom; ++y)
     if (!p.flatRows[static_cast<std::size_t>(y)]) return false;
 
@@ -291,21 +304,26 @@ bool LineTail::Update(std::string_view text, const Look& look) const {
   // characters drawn there again: with the run laid out above when it holds
   // them all (its first, old character's ink lies left of `clear`).
   const int w = p.image.width();
+  uchar* const imageBits = p.image.bits();
+  const uchar* const panelBits = p.panel.constBits();
+  const qsizetype imageStride = p.image.bytesPerLine(), panelStride = p.panel.bytesPerLine();
   for (int y = top; y <= bottom; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(p.image.scanLine(y));
-    const auto* panelRow = reinterpret_cast<const QRgb*>(p.panel.constScanLine(y));
+    auto* row = reinterpret_cast<QRgb*>(imageBits + y * imageStride);
+    const auto* panelRow = reinterpret_cast<const QRgb*>(panelBits + y * panelStride);
     std::memmove(row, row + shift, static_cast<std::size_t>(w - shift) * sizeof(QRgb));
     std::memcpy(row + clear, panelRow + clear, static_cast<std::size_t>(w - clear) * sizeof(QRgb));
   }
-  const qreal firstStart = at(first);
+  const qreal firstStart = starts[first - from];
+  const std::size_t oldSize = p.size;
   p.from = from;
   p.size = text.size();
-  p.starts = std::move(starts);
+  std::swap(p.starts, starts);
+  p.rising = rising;
   p.origin = origin;
   QPainter onImage(&p.image);
   onImage.translate(-area.topLeft());
   onImage.setClipRect(QRect(area.x() + clear, area.y(), area.width() - clear, area.height()));
-  if (first + 1 >= p.size - added) DrawRun(onImage, tail, last, p);
+  if (first + 1 >= oldSize) DrawRun(onImage, tail, last, p);
   else DrawRun(onImage, LineRun(text.substr(first), edit_->font()), firstStart, p);
   return true;
 }

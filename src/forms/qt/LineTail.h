@@ -60,6 +60,17 @@ class LineTail {
     qreal left = 0, right = 0, top = 0, bottom = 0;
     int ascent = 0;  // of a line of it alone
   };
+  // What the ink of some characters covers together, and the line they make.
+  struct InkSpan {
+    qreal top = 0, bottom = 0;  // the highest and lowest, taking in the baseline
+    qreal right = 0;            // the farthest any glyph reaches right of its origin
+    int ascent = 0;             // of a line of them
+  };
+  // The field font's own measures, which a line's box never falls short of.
+  struct FieldFont {
+    int height = 0;  // 0: not measured yet
+    int ascent = 0;
+  };
   // What decides the picture beyond the text itself and the font (whose
   // change makes the line forget all it measured).
   struct Look {
@@ -85,15 +96,42 @@ class LineTail {
     int ascent = 0;     // the line's
     int baseline = 0;   // where the run is drawn: its line's top
     std::vector<bool> flatRows;  // the panel one colour along the row
+    // No character starts left of the one before it (none does in a line of
+    // spacing characters): the search back for glyphs whose ink reaches the
+    // new ones may then stop where the starts lie too far left.
+    bool rising = true;
   };
 
   // Where the characters from which the field is filled start: far enough
   // left for the first shown glyph's ink, however it overhangs.
   std::size_t FirstShown(std::string_view text, int width) const;
-  qreal ExactAdvance(unsigned char byte) const;
-  const Ink& InkOf(unsigned char byte) const;
-  // How tall the ink of the characters is, from the highest to the lowest.
-  int InkHeight(std::string_view text) const;
+  // The measures below are kept per byte, taken at a byte's first sight: the
+  // quick look-up inline, the measuring apart.
+  qreal ExactAdvance(unsigned char byte) const {
+    const qreal advance = exactAdvances_[byte];
+    return advance != 0 ? advance : MeasureExactAdvance(byte);
+  }
+  qreal MeasureExactAdvance(unsigned char byte) const;
+  const Ink& InkOf(unsigned char byte) const {
+    const Ink& ink = inks_[byte];
+    return ink.known ? ink : MeasureInk(byte);
+  }
+  const Ink& MeasureInk(unsigned char byte) const;
+  const FieldFont& Field() const;
+  // The ink of the characters and the ascent of their line, in one pass.
+  InkSpan InkSpanOf(std::string_view text) const;
+  // The height of the line's box: the taller of the font's height and the
+  // characters' ink, as the widget centres it.
+  int BoxHeight(const InkSpan& ink) const;
+  // The first of the characters that `Update` draws again, and the first
+  // column it clears for them (in the widget): the new ones from `size` on,
+  // and before them back to `from` any whose ink reaches a column cleared.
+  struct Redrawn {
+    std::size_t first = 0;
+    int clearFrom = 0;
+  };
+  Redrawn DrawnAgain(std::string_view text, std::size_t from, std::size_t size, const std::vector<qreal>& starts,
+                     int origin, const InkSpan& ink, bool rising) const;
   // The width of the text's first `count` characters, one by one.
   qreal Before(std::string_view text, std::size_t count) const;
   Look LookNow(const QStyleOptionFrame& panel, const QRect& area) const;
@@ -109,13 +147,12 @@ class LineTail {
   static int Origin(const QRect& area, bool fromStart, qreal end);
   // Draws characters laid out, the first at `start`.
   void DrawRun(QPainter& painter, const LineRun& run, qreal start, const Picture& picture) const;
-  // The ascent of a line of the characters.
-  int LineAscent(std::string_view text) const;
 
   LineEdit* edit_;
   mutable std::array<int, 256> advances_{};         // 0: not measured yet
   mutable std::array<qreal, 256> exactAdvances_{};  // the same, unrounded
   mutable std::array<Ink, 256> inks_{};
+  mutable FieldFont field_;
   // How wide the characters before some position are: the text only grows
   // while the line paints it, and so does the position where it is painted from.
   struct Known {
@@ -124,6 +161,7 @@ class LineTail {
   };
   mutable Known known_;
   mutable Picture picture_;
+  mutable std::vector<qreal> nextStarts_;  // the moved picture's, kept for its capacity
   mutable bool pictured_ = false;  // picture_ shows the text as last painted
   mutable bool grew_ = false;
 };
