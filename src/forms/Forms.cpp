@@ -10,6 +10,7 @@
 #include "DisplayChoice.h"
 #include "FormBuilder.h"
 #include "qt/Accessibility.h"
+#include "qt/DisplayWake.h"
 #include "qt/KeyboardGroups.h"
 #include "qt/MenuKeys.h"
 #include "qt/QtText.h"
@@ -98,6 +99,7 @@ void TApplication::Initialize() {
     forms::WatchTheWindowSystem();
     forms::TranslateQtIntoRussian();
     forms::InstallMenuKeys(forms::CharactersOfKey);
+    forms::WakeWithTheDisplay();
   }
   QApplication::setStyle(QStringLiteral("Fusion"));
   QApplication::setQuitOnLastWindowClosed(false);
