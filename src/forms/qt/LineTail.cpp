@@ -225,7 +225,8 @@ bool LineTail::Draw(std::string_view text, const QStyleOptionFrame& panel, const
     p.flatRows[static_cast<std::size_t>(y)] =
         std::all_of(row, row + p.panel.width(), [&](QRgb pixel) { return pixel == row[0]; });
   }
-  p.image = p.panel.copy();
+  // Opaque, and known to be: copied onto the window without blending.
+  p.image = p.panel.convertToFormat(QImage::Format_RGB32);
   QPainter onImage(&p.image);
   onImage.translate(-area.topLeft());
   DrawRun(onImage, run, before, p);

@@ -86,7 +86,7 @@ class LineTail {
   // text's start; on the screen at `origin` plus that.
   struct Picture {
     Look look;
-    QImage image;       // panel and text
+    QImage image;       // panel and text, opaque
     QImage panel;       // the panel alone
     std::size_t from = 0, size = 0;  // the characters laid out
     std::vector<qreal> starts;       // of each of them
