@@ -109,6 +109,11 @@ class FrameCacheStyle : public QProxyStyle {
 
 }  // namespace
 
+bool DrawsAsFusion(const QStyle* style) {
+  if (const auto* keeping = dynamic_cast<const FrameCacheStyle*>(style)) style = keeping->baseStyle();
+  return style != nullptr && style->inherits("QFusionStyle");
+}
+
 void CacheFrame(QLineEdit* edit) {
   const QString name = QApplication::style()->name();
   if (name.compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0) return;

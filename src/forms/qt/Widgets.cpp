@@ -10,6 +10,7 @@
 #include <QStyleOptionButton>
 #include <QTextBoundaryFinder>
 
+#include "FrameCache.h"
 #include "KeyAnswer.h"
 #include "LongLine.h"
 #include "QtText.h"
@@ -119,14 +120,32 @@ void KeyButton::focusOutEvent(QFocusEvent* event) {
   update();
 }
 
-void KeyButton::paintEvent(QPaintEvent* event) {
-  if (!Typing() || !hasFocus()) {
-    QPushButton::paintEvent(event);
-    return;
-  }
-  // The key that holds the focus is the next key to press: a dark face with a
-  // bright rim and white lettering, readable at a glance from any distance.
-  QPainter painter(this);
+void KeyButton::changeEvent(QEvent* event) {
+  // A new style may stand where an old one stood: its pictures are not ours.
+  if (event->type() == QEvent::StyleChange) faces_.Forget();
+  QPushButton::changeEvent(event);
+}
+
+KeyFaces::Look KeyButton::LookOf(const QStyleOptionButton& option, bool marked) const {
+  return {.marked = marked,
+          .size = option.rect.size(),
+          .style = style(),
+          .state = static_cast<unsigned>(option.state),
+          .features = static_cast<int>(option.features),
+          .text = option.text,
+          .icon = option.icon.cacheKey(),
+          .iconSize = option.iconSize,
+          .palette = option.palette.cacheKey(),
+          .colourGroup = static_cast<int>(option.palette.currentColorGroup()),
+          .direction = static_cast<int>(option.direction),
+          .font = font(),
+          .dpiX = logicalDpiX(),
+          .dpiY = logicalDpiY()};
+}
+
+// The key that holds the focus is the next key to press: a dark face with a
+// bright rim and white lettering, readable at a glance from any distance.
+void KeyButton::DrawMarkedFace(QPainter& painter) const {
   const QRect face = rect().adjusted(1, 1, -1, -1);
   painter.fillRect(face, QColor(0x0B, 0x3D, 0x91));
   painter.setPen(QPen(QColor(0xFF, 0xC8, 0x00), 3));
@@ -134,6 +153,27 @@ void KeyButton::paintEvent(QPaintEvent* event) {
   painter.setPen(Qt::white);
   painter.setFont(font());
   painter.drawText(face, Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
+
+void KeyButton::paintEvent(QPaintEvent* event) {
+  const bool marked = Typing() && hasFocus();
+  if (keepFaces && DrawsAsFusion(style())) {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    QPainter painter(this);
+    // The marked face, or the ordinary one as QPushButton paints it.
+    const auto draw = [&](QPainter& on) {
+      if (marked) DrawMarkedFace(on);
+      else style()->drawControl(QStyle::CE_PushButton, &option, &on, this);
+    };
+    if (faces_.Paint(painter, *this, LookOf(option, marked), draw)) return;
+  }
+  if (!marked) {
+    QPushButton::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  DrawMarkedFace(painter);
 }
 
 bool LineEdit::event(QEvent* event) {

@@ -13,7 +13,10 @@
 #include <utility>
 #include <vector>
 
+#include "KeyFaces.h"
+
 class QKeyEvent;
+class QStyleOptionButton;
 
 namespace forms {
 
@@ -28,7 +31,8 @@ int TypedByte(const QKeyEvent& event);
 // while it holds the focus. It takes the text of the input method too, so
 // that a character composed from a dead key or a compose sequence (which
 // the platform's compose input context turns into such text) arrives as one
-// typed character like any other.
+// typed character like any other. Both its faces are kept as pictures
+// (KeyFaces.h) where the style draws as Fusion does.
 class KeyButton : public QPushButton {
  public:
   explicit KeyButton(QWidget* parent);
@@ -38,6 +42,9 @@ class KeyButton : public QPushButton {
   std::function<void(char&)> typed;  // where the typed characters go
   // The accessible name follows the caption, unless the layout gave one.
   bool nameFollowsCaption = true;
+  // False: every paint draws the face afresh, as the tests compare.
+  bool keepFaces = true;
+  const KeyFaces& Faces() const { return faces_; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
@@ -46,9 +53,14 @@ class KeyButton : public QPushButton {
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   bool Typing() const { return typing && typing(); }
+  void DrawMarkedFace(QPainter& painter) const;
+  KeyFaces::Look LookOf(const QStyleOptionButton& option, bool marked) const;
+
+  KeyFaces faces_;
 };
 
 // A label whose text the program changes through SetText, which sizes it to
