@@ -135,12 +135,16 @@ TEST_F(LongLine, LetterByLetterTheWidgetHoldsLittleOrNothing) {
 // Painted by the line, letter by letter, the field shows what the widget
 // shows holding the whole text, its caret at the end: pixel for pixel, while
 // the text fits and once it runs past the field, with spaces, a control
-// character (shown as a space) and pairs that the font kerns, in either colour.
+// character (shown as a space), pairs that the font kerns and every character
+// of the code page, in either colour.
 TEST_F(LongLine, PaintedByTheLineItLooksAsTheWidgetShowsIt) {
   std::string cyrillic;
   while (cyrillic.size() < 300) cyrillic += "\xC9\xD6\xD3\xCA\xC5\xCD \xC3\xD8\xD9\xC7\xD5\xDA ";  // ЙЦУКЕН ГШЩЗХЪ
   std::string kerned;
   while (kerned.size() < 200) kerned += "FAVATAWAYAVTAVAYA.,VAL'T";
+  std::string codePage;  // every byte from the space up, twice: DEL and a soft hyphen among them
+  while (codePage.size() < 400)
+    for (int byte = 0x20; byte <= 0xFF; ++byte) codePage += static_cast<char>(byte);
   const struct {
     const char* name;
     std::string text;
@@ -149,6 +153,7 @@ TEST_F(LongLine, PaintedByTheLineItLooksAsTheWidgetShowsIt) {
       {"Cyrillic and spaces", cyrillic + "\xC6 ", clGreen},
       {"Escape among them", cyrillic.substr(0, 40) + "\x1B" + cyrillic.substr(0, 40), clRed},
       {"kerned pairs", kerned, clGreen},
+      {"the whole code page", codePage, clRed},
   };
   edit()->clearFocus();
   for (const auto& c : cases) {

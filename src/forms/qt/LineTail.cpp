@@ -104,6 +104,15 @@ std::size_t LineTail::FirstShown(std::string_view text, int width) const {
 }
 
 qreal LineTail::MeasureExactAdvance(unsigned char byte) const {
+  // Within a line, a soft hyphen and the controls at 0x7F and 0x98 take no
+  // room, as the font's advance of them alone would have them take: they are
+  // measured there, after a space (with which no glyph kerns), and measured
+  // again at every look-up where that leaves them no width.
+  if (byte == 0x7F || byte == 0x98 || byte == 0xAD) {
+    const char pair[] = {' ', static_cast<char>(byte)};
+    const LineRun run({pair, 2}, edit_->font());
+    return exactAdvances_[byte] = run.X(2) - run.X(1);
+  }
   return exactAdvances_[byte] = QFontMetricsF(edit_->font()).horizontalAdvance(Shown(byte));
 }
 
