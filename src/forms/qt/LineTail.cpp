@@ -104,8 +104,8 @@ std::size_t LineTail::FirstShown(std::string_view text, int width) const {
 }
 
 qreal LineTail::MeasureExactAdvance(unsigned char byte) const {
-  // Within a line, a soft hyphen and the controls at 0x7F and 0x98 take no
-  // room, as the font's advance of them alone would have them take: they are
+  // Within a line, a soft hyphen and the controls DEL and 0x98 take no
+  // room, where the font's advance of each alone gives them some: they are
   // measured there, after a space (with which no glyph kerns), and measured
   // again at every look-up where that leaves them no width.
   if (byte == 0x7F || byte == 0x98 || byte == 0xAD) {
