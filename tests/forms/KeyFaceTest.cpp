@@ -37,6 +37,7 @@ class KeyFace : public StandardFormTest {
     QImage fresh;
   };
   static Pictures KeptAndFresh(forms::KeyButton* key) {
+    Shown(key);  // the first paint in a look: its picture is drawn at the next
     Pictures pictures{Shown(key), key->Faces().ShownKept(), {}};
     key->keepFaces = false;
     pictures.fresh = Shown(key);
@@ -114,8 +115,9 @@ TEST_F(KeyFace, KeptItLooksAsPaintedAfreshInEveryState) {
   }
 }
 
-// Unchanged, a face is drawn once and copied at every paint after.
-TEST_F(KeyFace, AnUnchangedFaceIsDrawnOnce) {
+// A face painted once keeps no picture; from its second paint on, unchanged,
+// it is drawn once and copied at every paint after.
+TEST_F(KeyFace, AFaceIsKeptFromItsSecondPaintAndDrawnOnce) {
   TButton& key = Find<TButton>("KeyB");
   forms::KeyButton* button = Button("KeyB");
   key.OnKeyPress = [](TObject*, char&) {};
@@ -123,8 +125,15 @@ TEST_F(KeyFace, AnUnchangedFaceIsDrawnOnce) {
     SCOPED_TRACE(marked ? "marked" : "ordinary");
     if (marked) key.SetFocus();
     QApplication::processEvents();
+    // A look not painted yet.
+    key.SetCaption(marked ? "\xC9" : "\xD6");  // Й, Ц
+    const int before = button->Faces().Drawn();
+    Shown(button);
+    EXPECT_FALSE(button->Faces().ShownKept());
+    EXPECT_EQ(button->Faces().Drawn(), before);
     Shown(button);
     const int drawn = button->Faces().Drawn();
+    EXPECT_EQ(drawn, before + 1);
     for (int paint = 0; paint < 3; ++paint) Shown(button);
     EXPECT_EQ(button->Faces().Drawn(), drawn);
     EXPECT_TRUE(button->Faces().ShownKept());
@@ -143,6 +152,7 @@ TEST_F(KeyFace, PaintedScaledItIsDrawnAfresh) {
     button->render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     return image;
   };
+  Shown(button);
   Shown(button);  // its picture kept
   const QImage kept = rendered();
   EXPECT_FALSE(button->Faces().ShownKept());
@@ -180,6 +190,7 @@ TEST_F(KeyFace, AFaceOfBlendedSeeThroughPixelsIsNotKept) {
     window.fill(Qt::white);
     QPainter painter(&window);
     forms::KeyFaces kept;
+    EXPECT_FALSE(kept.Paint(painter, *button, look, face.draw));  // its first paint
     EXPECT_EQ(kept.Paint(painter, *button, look, face.draw), face.kept);
   }
 }

@@ -87,12 +87,19 @@ bool KeyFaces::Paint(QPainter& painter, const QWidget& widget, const Look& look,
   const std::optional<qreal> ratio = WholePixelRatio(painter, look.size);
   if (!ratio || look.size.isEmpty()) return false;
   std::optional<Face>& face = faces_[look.marked ? 1 : 0];
+  // Most keys are painted once, as the window appears, and never again: a
+  // face is drawn straight at its first paint, and kept from its second on.
   if (!face || face->ratio != *ratio || !(face->look == look)) {
+    face = Face{look, *ratio, QImage(), false};
+    return false;
+  }
+  if (!face->tried) {
+    face->tried = true;
     QImage picture = Canvas(look, *ratio, QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
     DrawAsOn(widget, picture, draw);
     if (!LaysOverAsDrawn(widget, look, *ratio, picture, draw)) picture = QImage();
-    face = Face{look, *ratio, std::move(picture)};
+    face->picture = std::move(picture);
     ++drawn_;
   }
   if (face->picture.isNull()) return false;

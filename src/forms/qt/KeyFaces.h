@@ -3,7 +3,9 @@
 // marked face it wears as the next key to press. At every typed key two keys
 // of the on-screen keyboard repaint, and laying out a one-letter caption and
 // stroking a rim cost far more than copying the key's few thousand pixels.
-// A face is drawn again only when something that decides its picture changed.
+// A face is kept from its second paint on (most keys are painted once, as
+// the window appears), and drawn again only when something that decides its
+// picture changed.
 #include <QFont>
 #include <QImage>
 #include <QSize>
@@ -42,7 +44,8 @@ class KeyFaces {
 
   // Paints the face of `widget` that `look` describes, with `painter` begun
   // on the widget and not changed since, from its picture, which `draw`
-  // draws first where it is missing or out of date. False where the picture
+  // draws first where it is missing or out of date. False at a face's first
+  // paint in a look (whose picture is drawn at the next), and where the picture
   // would not be what `draw` paints on the widget: the face is then to be
   // drawn on `painter` as ever.
   bool Paint(QPainter& painter, const QWidget& widget, const Look& look, const Draw& draw);
@@ -58,6 +61,7 @@ class KeyFaces {
     Look look;
     qreal ratio = 1;
     QImage picture;  // null: this face is drawn afresh at every paint
+    bool tried = false;  // whether the picture was drawn (it is at the second paint)
   };
 
   std::array<std::optional<Face>, 2> faces_;  // ordinary, marked
