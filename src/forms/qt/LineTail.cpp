@@ -80,6 +80,7 @@ int LineTail::Advance(unsigned char byte) const {
 
 void LineTail::Restart() const {
   known_ = {};
+  knownBox_ = {};
   pictured_ = false;
 }
 
@@ -119,8 +120,17 @@ qreal LineTail::MeasureExactAdvance(unsigned char byte) const {
 const LineTail::Ink& LineTail::MeasureInk(unsigned char byte) const {
   const QRectF box = QFontMetricsF(edit_->font()).boundingRect(Shown(byte));
   const char alone = static_cast<char>(byte);
-  return inks_[byte] = {true, box.left(), box.right(), box.top(), box.bottom(),
-                        qRound(LineRun({&alone, 1}, edit_->font()).Ascent())};
+  // The widget measures its text as it holds it, control characters too.
+  const QRect widgetBox =
+      QFontMetrics(edit_->font()).boundingRect(QString(QChar(static_cast<char16_t>(cp1251::ToUnicode(byte)))));
+  return inks_[byte] = {true,
+                        box.left(),
+                        box.right(),
+                        box.top(),
+                        box.bottom(),
+                        qRound(LineRun({&alone, 1}, edit_->font()).Ascent()),
+                        widgetBox.top(),
+                        widgetBox.top() + widgetBox.height()};
 }
 
 const LineTail::FieldFont& LineTail::Field() const {
@@ -146,7 +156,15 @@ LineTail::InkSpan LineTail::InkSpanOf(std::string_view text) const {
   return span;
 }
 
-int LineTail::BoxHeight(const InkSpan& ink) const { return std::max(Field().height, qRound(ink.bottom - ink.top)); }
+int LineTail::BoxHeight(std::string_view text) const {
+  if (text.size() < knownBox_.count) knownBox_ = {};
+  for (; knownBox_.count < text.size(); ++knownBox_.count) {
+    const Ink& ink = InkOf(static_cast<unsigned char>(text[knownBox_.count]));
+    knownBox_.top = std::min(knownBox_.top, ink.boxTop);
+    knownBox_.bottom = std::max(knownBox_.bottom, ink.boxBottom);
+  }
+  return std::max(Field().height, knownBox_.bottom - knownBox_.top);
+}
 
 qreal LineTail::Before(std::string_view text, std::size_t count) const {
   if (count < known_.count) known_ = {};
@@ -206,7 +224,7 @@ bool LineTail::Draw(std::string_view text, const QStyleOptionFrame& panel, const
     if (i > 0 && p.starts[i] < p.starts[i - 1]) p.rising = false;
   }
   const InkSpan ink = InkSpanOf(text.substr(p.from));
-  p.height = BoxHeight(ink);
+  p.height = BoxHeight(text);
   p.top = area.y() + (area.height() - p.height + 1) / 2;
   // The widget moves the line's top up by what its ascent exceeds the field
   // font's, to keep the baseline where it was.
@@ -276,7 +294,7 @@ bool LineTail::Update(std::string_view text, const Look& look) const {
   const std::size_t from = FirstShown(text, area.width());
   if (from < p.from || from >= p.size) return false;
   const InkSpan ink = InkSpanOf(text.substr(from));
-  if (BoxHeight(ink) != p.height || ink.ascent != p.ascent) return false;
+  if (BoxHeight(text) != p.height || ink.ascent != p.ascent) return false;
   // The characters that went out of the run must have stood at their own
   // advances, where a fresh draw puts the rest of them.
   const qreal before = Before(text, from);

@@ -59,6 +59,9 @@ class LineTail {
     bool known = false;
     qreal left = 0, right = 0, top = 0, bottom = 0;
     int ascent = 0;  // of a line of it alone
+    // Its box as the widget measures its text to centre it: from the glyph's
+    // pixels, which may reach beyond its outline's box.
+    int boxTop = 0, boxBottom = 0;
   };
   // What the ink of some characters covers together, and the line they make.
   struct InkSpan {
@@ -121,8 +124,9 @@ class LineTail {
   // The ink of the characters and the ascent of their line, in one pass.
   InkSpan InkSpanOf(std::string_view text) const;
   // The height of the line's box: the taller of the font's height and the
-  // characters' ink, as the widget centres it.
-  int BoxHeight(const InkSpan& ink) const;
+  // box of the whole text's glyphs, as the widget centres it (also by the
+  // characters gone out of view at the left).
+  int BoxHeight(std::string_view text) const;
   // The first of the characters that `Update` draws again, and the first
   // column it clears for them (in the widget): the new ones from `size` on,
   // and before them back to `from` any whose ink reaches a column cleared.
@@ -160,6 +164,12 @@ class LineTail {
     qreal width = 0;
   };
   mutable Known known_;
+  // The box of the glyphs of the characters before `count`, likewise.
+  struct KnownBox {
+    std::size_t count = 0;
+    int top = 0, bottom = 0;  // taking in the baseline
+  };
+  mutable KnownBox knownBox_;
   mutable Picture picture_;
   mutable std::vector<qreal> nextStarts_;  // the moved picture's, kept for its capacity
   mutable bool pictured_ = false;  // picture_ shows the text as last painted
