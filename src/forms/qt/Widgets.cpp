@@ -155,25 +155,18 @@ void KeyButton::DrawMarkedFace(QPainter& painter) const {
   painter.drawText(face, Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }
 
-void KeyButton::paintEvent(QPaintEvent* event) {
+void KeyButton::paintEvent(QPaintEvent* /*event*/) {
   const bool marked = Typing() && hasFocus();
-  if (keepFaces && DrawsAsFusion(style())) {
-    QStyleOptionButton option;
-    initStyleOption(&option);
-    QPainter painter(this);
-    // The marked face, or the ordinary one as QPushButton paints it.
-    const auto draw = [&](QPainter& on) {
-      if (marked) DrawMarkedFace(on);
-      else style()->drawControl(QStyle::CE_PushButton, &option, &on, this);
-    };
-    if (faces_.Paint(painter, *this, LookOf(option, marked), draw)) return;
-  }
-  if (!marked) {
-    QPushButton::paintEvent(event);
-    return;
-  }
+  QStyleOptionButton option;
+  initStyleOption(&option);
   QPainter painter(this);
-  DrawMarkedFace(painter);
+  // The marked face, or the ordinary one as QPushButton paints it.
+  const auto draw = [&](QPainter& on) {
+    if (marked) DrawMarkedFace(on);
+    else style()->drawControl(QStyle::CE_PushButton, &option, &on, this);
+  };
+  if (keepFaces && DrawsAsFusion(style()) && faces_.Paint(painter, *this, LookOf(option, marked), draw)) return;
+  draw(painter);
 }
 
 bool LineEdit::event(QEvent* event) {
