@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "qt/Accessibility.h"
+#include "qt/AppIcon.h"
 #include "qt/ControlColors.h"
 #include "qt/QtText.h"
 #include "qt/Widgets.h"
@@ -69,7 +70,6 @@ void TForm::Builder::BuildWindow(const TFormDecl& decl, bool hasMenu) {
   window->setWindowTitle(FromLayout(decl.Caption));
   windowFont_ = MakeFont(decl.Font);
   window->setFont(windowFont_);
-  window->setWindowIcon(QApplication::windowIcon());
 
   if (hasMenu) new QMenuBar(window.get());
   form_.client_ = new QWidget(window.get());
@@ -220,7 +220,7 @@ void TForm::Builder::BuildImage(const TComponentDecl& d) {
   auto* image = new ImageBox(parent);
   auto component = std::make_unique<TImage>(d.Name, &form_, image);
   Place(image, d);
-  if (d.ProgramIcon) image->SetPicture(QApplication::windowIcon());  // drawn for its placed size
+  if (d.ProgramIcon) image->SetPicture(forms::ProgramIcon());  // drawn for its placed size
   Finish(image, d, std::move(component));
 }
 

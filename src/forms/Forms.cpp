@@ -10,6 +10,7 @@
 #include "DisplayChoice.h"
 #include "FormBuilder.h"
 #include "qt/Accessibility.h"
+#include "qt/AppIcon.h"
 #include "qt/DisplayWake.h"
 #include "qt/KeyboardGroups.h"
 #include "qt/MenuKeys.h"
@@ -113,7 +114,7 @@ void TApplication::SetTitle(const AnsiString& title) {
   QApplication::setApplicationName(forms::ToQt(title));
 }
 
-void TApplication::SetIcon(const char* svg) { QApplication::setWindowIcon(forms::SvgIcon(QByteArray(svg))); }
+void TApplication::SetIcon(const char* svg) { forms::SetProgramIcon(forms::SvgIcon(QByteArray(svg))); }
 
 void TApplication::SetDesktopEntry(const AnsiString& id) { forms::NameDesktopEntry(forms::ToQt(id)); }
 

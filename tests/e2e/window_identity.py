@@ -24,8 +24,9 @@ class WindowIdentityMixin:
 
     def shown(self, title, window):
         """What the display shows of a window of the trainer while it is up:
-        the desktop entry it names, its class, and the window it is transient for."""
-        return self.xs.desktop_identity(window) + (self.xs.transient_for(window),)
+        the desktop entry it names, its class, the sizes of its icon's
+        pictures, and the window it is transient for."""
+        return self.xs.desktop_identity(window) + (self.xs.icon_sizes(window), self.xs.transient_for(window))
 
     def each_window(self):
         """Shows the regulator, the auto-detection window, About and the
@@ -49,18 +50,19 @@ class WindowIdentityMixin:
         return seen
 
     @harness.keeping_evidence
-    def test_every_window_names_the_desktop_entry_and_the_others_are_transient_for_the_main_one(self):
+    def test_every_window_names_the_desktop_entry_shows_the_icon_and_the_others_are_transient_for_the_main_one(self):
         entry, startup_class = harness.desktop_entry()
         self.assertIsNotNone(startup_class, "the desktop entry has a StartupWMClass")
         self.wait_first_key_marked()
         seen = self.each_window()
         # The class stays the program's name and title: the entry's
-        # StartupWMClass is its instance part.
-        named = (entry, entry, (startup_class, "Quoravex"))
+        # StartupWMClass is its instance part. The icon comes at the sizes Qt
+        # draws a picture of no fixed size at.
+        named = (entry, entry, (startup_class, "Quoravex"), ((16, 16), (32, 32), (64, 64), (128, 128)))
         self.assertEqual(seen, {MAIN: named + (None,), REGULATOR: named + (self.main.id,),
                                 DETECTION: named + (self.main.id,), ABOUT: named + (self.main.id,),
                                 START_BOX: named + (self.main.id,)},
-                         f"(_KDE_NET_WM_DESKTOP_FILE, _GTK_APPLICATION_ID, WM_CLASS, WM_TRANSIENT_FOR) of each "
-                         f"window; the main window is {self.main.id:#x}")
+                         f"(_KDE_NET_WM_DESKTOP_FILE, _GTK_APPLICATION_ID, WM_CLASS, _NET_WM_ICON sizes, "
+                         f"WM_TRANSIENT_FOR) of each window; the main window is {self.main.id:#x}")
         self.xs.close_window(self.main)
         self.assert_ended_cleanly()

@@ -185,6 +185,17 @@ class XDisplay:
         return (self.text_property(window, "_KDE_NET_WM_DESKTOP_FILE"),
                 self.text_property(window, "_GTK_APPLICATION_ID"), window.get_wm_class())
 
+    def icon_sizes(self, window):
+        """The sizes of the pictures in a window's _NET_WM_ICON (each a width,
+        a height and its pixels), in their order."""
+        prop = window.get_full_property(self.atom("_NET_WM_ICON"), Xatom.CARDINAL)
+        values, sizes, at = (list(prop.value) if prop is not None else []), [], 0
+        while at + 2 <= len(values):
+            width, height = values[at], values[at + 1]
+            sizes.append((width, height))
+            at += 2 + width * height
+        return tuple(sizes)
+
     def transient_for(self, window):
         """The id of the window that WM_TRANSIENT_FOR names; None without one."""
         prop = window.get_full_property(Xatom.WM_TRANSIENT_FOR, Xatom.WINDOW)

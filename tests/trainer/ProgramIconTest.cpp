@@ -1,7 +1,7 @@
 // The program icon comes from its SVG, rendered for the size and pixel ratio
 // it is shown at: the windows' icon and the two images that show it. Also run
 // with QT_SCALE_FACTOR=2, where every picture must have twice the pixels.
-#include <QCoreApplication>
+#include <QApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -64,6 +64,8 @@ TEST_F(ProgramIcon, ImagesShowTheSvgAtTheirOwnSizeAndPixelRatio) {
 }
 
 TEST_F(ProgramIcon, WindowIconIsRenderedAtEverySizeAskedFor) {
+  ShowMainWindow();  // the windows get the icon after the first frame
+  ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::windowIcon().isNull(); }));
   for (TForm* form : {static_cast<TForm*>(Form1), static_cast<TForm*>(AboutBox)}) {
     const QIcon icon = form->Window()->windowIcon();
     for (const int side : {16, 22, 24, 32, 48, 64, 128, 256}) {
