@@ -23,9 +23,18 @@
 namespace forms {
 namespace {
 
+// An 8-bit channel's linear light, from a table: a window's controls ask
+// for the luminance of their colours about a thousand times as it is built.
 double Linear(int channel) {
-  const double c = channel / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> linear{};
+    for (std::size_t i = 0; i < linear.size(); ++i) {
+      const double c = static_cast<double>(i) / 255.0;
+      linear[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return linear;
+  }();
+  return table[static_cast<std::size_t>(std::clamp(channel, 0, 255))];
 }
 
 // The colour as the screen gets it: 8 bits a channel.
