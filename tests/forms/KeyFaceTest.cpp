@@ -5,7 +5,11 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QProxyStyle>
+#include <QStyleFactory>
 #include <functional>
+#include <map>
+#include <memory>
 
 #include "TestForm.h"
 #include "forms/qt/Widgets.h"
@@ -193,6 +197,38 @@ TEST_F(KeyFace, AFaceOfBlendedSeeThroughPixelsIsNotKept) {
     EXPECT_FALSE(kept.Paint(painter, *button, look, face.draw));  // its first paint
     EXPECT_EQ(kept.Paint(painter, *button, look, face.draw), face.kept);
   }
+}
+
+// Keys of the same colours paint with one palette, whatever palette of its own
+// each holds: the style's own caches (Fusion keeps a button's panel by the
+// palette's key) then draw the panel once for all of them. A key of other
+// colours paints with another.
+TEST_F(KeyFace, KeysOfTheSameColoursPaintWithOnePalette) {
+  class Recorder : public QProxyStyle {
+   public:
+    using QProxyStyle::QProxyStyle;
+    mutable std::map<const QWidget*, qint64> palettes;
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override {
+      if (element == CE_PushButton) palettes[widget] = option->palette.cacheKey();
+      QProxyStyle::drawControl(element, option, painter, widget);
+    }
+  };
+  const auto recorder = std::make_unique<Recorder>(QStyleFactory::create(QStringLiteral("fusion")));
+  const struct {
+    const char* name;
+    TColor colour;
+  } keys[] = {{"KeyA", clGreen}, {"KeyB", clGreen}, {"KeyC", clRed}};
+  for (const auto& key : keys) {
+    Find<TButton>(key.name).SetFontColor(key.colour);
+    Button(key.name)->setStyle(recorder.get());
+    Shown(Button(key.name));
+  }
+  const auto painted = [&](const char* name) { return recorder->palettes.at(Button(name)); };
+  EXPECT_NE(Button("KeyA")->palette().cacheKey(), Button("KeyB")->palette().cacheKey()) << "a palette of its own each";
+  EXPECT_EQ(painted("KeyA"), painted("KeyB"));
+  EXPECT_NE(painted("KeyA"), painted("KeyC"));
+  for (const auto& key : keys) Button(key.name)->setStyle(nullptr);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "KeyAnswer.h"
 #include "LongLine.h"
 #include "QtText.h"
+#include "SharedPalette.h"
 #include "WindowSystem.h"
 
 namespace forms {
@@ -159,6 +160,7 @@ void KeyButton::paintEvent(QPaintEvent* /*event*/) {
   const bool marked = Typing() && hasFocus();
   QStyleOptionButton option;
   initStyleOption(&option);
+  option.palette = SharedPalette(option.palette);
   QPainter painter(this);
   // The marked face, or the ordinary one as QPushButton paints it.
   const auto draw = [&](QPainter& on) {
