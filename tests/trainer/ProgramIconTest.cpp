@@ -48,14 +48,18 @@ TEST_F(ProgramIcon, ImagesShowTheSvgAtTheirOwnSizeAndPixelRatio) {
   EXPECT_EQ(ratio, ExpectedRatio());
   // Image1 is 121 x 49: the square picture fits at 49.
   const struct {
+    TForm* form;
     const TImage* image;
     int side;
-  } cases[] = {{Form1->Image1, 49}, {AboutBox->ProgramIcon, 32}};
+  } cases[] = {{Form1, Form1->Image1, 49}, {AboutBox, AboutBox->ProgramIcon, 32}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.image->Name().Bytes());
     const auto* label = qobject_cast<const QLabel*>(c.image->Widget());
     ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->pixmap().isNull()) << "drawn before its window was shown";
+    c.form->Window()->show();
     const QPixmap shown = label->pixmap();
+    c.form->Window()->hide();
     const QSize pixels = QSize(c.side, c.side) * ratio;
     EXPECT_EQ(shown.size(), pixels);
     EXPECT_EQ(shown.deviceIndependentSize().toSize(), QSize(c.side, c.side));

@@ -211,7 +211,21 @@ void Label::WatchText(QObject* context, std::function<void()> changed) {
 }
 
 // Rendered for the box's own size and pixel ratio: sharp at any scale.
-void ImageBox::SetPicture(const QIcon& picture) { setPixmap(picture.pixmap(size(), devicePixelRatioF())); }
+void ImageBox::SetPicture(const QIcon& picture) {
+  picture_ = picture;
+  drawn_ = false;
+  if (isVisible()) Draw();
+}
+
+void ImageBox::showEvent(QShowEvent* event) {
+  if (!drawn_) Draw();
+  QLabel::showEvent(event);
+}
+
+void ImageBox::Draw() {
+  drawn_ = true;
+  setPixmap(picture_.pixmap(size(), devicePixelRatioF()));
+}
 
 void FormWindow::closeEvent(QCloseEvent* event) {
   event->accept();

@@ -95,10 +95,21 @@ class LineEdit : public QLineEdit {
 };
 
 // An image that shows its picture scaled to fit, proportions kept, centred.
+// The picture is drawn for the box when the box is first shown: the windows
+// that start hidden draw theirs only if they come up.
 class ImageBox : public QLabel {
  public:
   explicit ImageBox(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignCenter); }
   void SetPicture(const QIcon& picture);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void Draw();
+
+  QIcon picture_;
+  bool drawn_ = true;
 };
 
 // The top-level window of a form. Enter presses its Default button; Escape
