@@ -12,9 +12,10 @@
 namespace forms {
 namespace {
 
+// Never freed: an icon holds pictures, which may not outlive the application.
 QIcon& Kept() {
-  static QIcon icon;
-  return icon;
+  static auto* const icon = new QIcon;
+  return *icon;
 }
 
 bool AWindowIsOnScreen() {
@@ -42,6 +43,7 @@ class IconHandOver : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Paint && watched->isWidgetType() && static_cast<QWidget*>(watched)->isWindow()) {
       qApp->removeEventFilter(this);
+      latest_->stop();
       QMetaObject::invokeMethod(this, &IconHandOver::Give, Qt::QueuedConnection);
     }
     return false;
@@ -49,7 +51,6 @@ class IconHandOver : public QObject {
 
   void Give() {
     qApp->removeEventFilter(this);
-    latest_->stop();
     QApplication::setWindowIcon(icon_);
     deleteLater();
   }
